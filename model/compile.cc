@@ -51,12 +51,13 @@ bool can_write(const scenario_model& model, const compile_outcome& outcome) {
 }
 
 compile_outcome compile_scenario(scenario_model& model, int32_t j, const definition_texts& texts,
-                                 std::vector<load_warning>* warnings, const std::function<void()>& line_read) {
+                                 std::vector<load_warning>* warnings, const std::function<void()>& line_read,
+                                 std::vector<loaded_record>* records) {
   model.line_mode = j;
   for (item_entry& e : model.item_table) e = item_entry{};
 
   compile_outcome outcome;
-  outcome.recorded = memorizza_dati(model, texts, warnings, line_read);
+  outcome.recorded = memorizza_dati(model, texts, warnings, line_read, records);
   if (!has_route_cells(model)) return outcome;
   // A later fault replaces an earlier one.
   if (fault_state later = aggiungi_codici(model)) {

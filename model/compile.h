@@ -38,10 +38,12 @@ fault_state reported_fault(const compile_outcome& outcome);
 // and stamps the reserved fields: everything but the writing. `j` non-zero
 // selects line mode. `line_read`, when given, is called as soon as the
 // line definition is read without a fault (see memorizza_dati): a
-// compiled_files_writer begins the route plan there.
+// compiled_files_writer begins the route plan there. `records`, when given,
+// receives the records read, for the checks that judge the compile.
 compile_outcome compile_scenario(scenario_model& model, int32_t j, const definition_texts& texts,
                                  std::vector<load_warning>* warnings = nullptr,
-                                 const std::function<void()>& line_read = {});
+                                 const std::function<void()>& line_read = {},
+                                 std::vector<loaded_record>* records = nullptr);
 
 // The format marks, then the check codes, each only into reserved
 // fields still 0. Returns 0, 1250 or 1251.

@@ -77,8 +77,8 @@ std::string warning_message(const load_warning& warning) {
 }
 
 std::string format_warning(const load_warning& warning, const definition_paths& paths) {
-  return location(warning.site, paths) + (warning_is_fault_level(warning.kind) ? "errore: " : "avviso: ") +
-         warning_message(warning) + "\n" + excerpt(warning.site);
+  return location(warning.site, paths) + severity_word(warning.kind) + " " +
+         std::to_string(warning_code(warning.kind)) + ": " + warning_message(warning) + "\n" + excerpt(warning.site);
 }
 
 }  // namespace scenario

@@ -67,68 +67,87 @@ const char* fault_position_label(int32_t code) {
   return f != nullptr ? f->position_label : "";
 }
 
-const char* warning_kind_name(warning_kind kind) {
-  switch (kind) {
-    case warning_kind::unknown_field: return "unknown_field";
-    case warning_kind::ambiguous_key: return "ambiguous_key";
-    case warning_kind::not_ascending: return "not_ascending";
-    case warning_kind::comment_with_comma: return "comment_with_comma";
-    case warning_kind::curve_overlap: return "curve_overlap";
-    case warning_kind::times_backwards: return "times_backwards";
-    case warning_kind::after_end: return "after_end";
-    case warning_kind::short_record: return "short_record";
-    case warning_kind::unknown_section: return "unknown_section";
-    case warning_kind::beyond_route_end: return "beyond_route_end";
-    case warning_kind::time_out_of_range: return "time_out_of_range";
-    case warning_kind::no_station: return "no_station";
-    case warning_kind::no_speed_limit: return "no_speed_limit";
-    case warning_kind::not_ansi_text: return "not_ansi_text";
-    case warning_kind::zero_length: return "zero_length";
-    case warning_kind::zero_speed: return "zero_speed";
-    case warning_kind::marks_left_out: return "marks_left_out";
-    case warning_kind::tunnel_overlap: return "tunnel_overlap";
-    case warning_kind::route_length_again: return "route_length_again";
-    case warning_kind::unknown_tunnel_type: return "unknown_tunnel_type";
-    case warning_kind::low_bits_only: return "low_bits_only";
-    case warning_kind::record_as_comment: return "record_as_comment";
-    case warning_kind::timetable_impossible: return "timetable_impossible";
-    case warning_kind::timetable_tight: return "timetable_tight";
-    case warning_kind::curve_too_fast: return "curve_too_fast";
-    case warning_kind::warning_board_too_near: return "warning_board_too_near";
+namespace {
+
+// Every kind of warning, with its number and whether it counts as an error.
+// The numbers stay with their kinds: scripts and editors read them. 201 on:
+// what the reader finds; 301 on: the railway checks of a clean compile.
+struct warning_text {
+  warning_kind kind;
+  int32_t code;
+  const char* name;
+  bool error_level;
+  const char* words;
+};
+
+constexpr warning_text kWarnings[] = {
+    {warning_kind::unknown_field, 201, "unknown_field", false,
+     "campo che non corrisponde a nessuna chiave, ignorato"},
+    {warning_kind::ambiguous_key, 202, "ambiguous_key", false,
+     "chiave che corrisponde a piu' tipi di record: ognuno legge i suoi campi"},
+    {warning_kind::not_ascending, 203, "not_ascending", false,
+     "record non in ordine crescente di posizione"},
+    {warning_kind::comment_with_comma, 204, "comment_with_comma", false,
+     "commento con una virgola: cio' che la segue e' letto come chiave"},
+    {warning_kind::curve_overlap, 205, "curve_overlap", false,
+     "curva che inizia prima della fine della precedente"},
+    {warning_kind::times_backwards, 206, "times_backwards", true,
+     "orario della stazione fuori ordine rispetto alle stazioni vicine"},
+    {warning_kind::after_end, 207, "after_end", false,
+     "record dopo la sezione finale [fine], letto comunque"},
+    {warning_kind::short_record, 208, "short_record", false,
+     "il record ha meno campi del previsto"},
+    {warning_kind::unknown_section, 209, "unknown_section", false,
+     "sezione sconosciuta, i suoi record sono letti comunque"},
+    {warning_kind::beyond_route_end, 210, "beyond_route_end", false,
+     "posizione oltre la fine del percorso"},
+    {warning_kind::time_out_of_range, 211, "time_out_of_range", true,
+     "orario non valido"},
+    {warning_kind::no_station, 212, "no_station", false,
+     "la definizione del treno non ha nessuna stazione"},
+    {warning_kind::no_speed_limit, 213, "no_speed_limit", false,
+     "la definizione del treno non ha nessun limite di velocita'"},
+    {warning_kind::not_ansi_text, 214, "not_ansi_text", false,
+     "il file non e' in Windows-1252 (ANSI)"},
+    {warning_kind::zero_length, 215, "zero_length", false,
+     "tratto di lunghezza nulla"},
+    {warning_kind::zero_speed, 216, "zero_speed", false,
+     "velocita' 0 km/h"},
+    {warning_kind::marks_left_out, 217, "marks_left_out", false,
+     "segnale prima di 325 m: i preavvisi prima dell'inizio del percorso sono tralasciati"},
+    {warning_kind::tunnel_overlap, 218, "tunnel_overlap", false,
+     "galleria sovrapposta a una precedente"},
+    {warning_kind::route_length_again, 219, "route_length_again", false,
+     "lunghezza del percorso scritta due volte: vale l'ultima"},
+    {warning_kind::unknown_tunnel_type, 220, "unknown_tunnel_type", false,
+     "tipo di galleria che il formato non prevede"},
+    {warning_kind::low_bits_only, 221, "low_bits_only", false,
+     "valore oltre 65535: se ne salvano solo i 16 bit bassi"},
+    {warning_kind::record_as_comment, 222, "record_as_comment", false,
+     "record letto come commento perche' contiene un \"-\""},
+    {warning_kind::timetable_impossible, 301, "timetable_impossible", true,
+     "orario non rispettabile"},
+    {warning_kind::timetable_tight, 302, "timetable_tight", false,
+     "orario con poco margine"},
+    {warning_kind::curve_too_fast, 303, "curve_too_fast", false,
+     "curva troppo stretta per la velocita' ammessa"},
+    {warning_kind::warning_board_too_near, 304, "warning_board_too_near", false,
+     "cartello di avviso troppo vicino al rallentamento"},
+};
+
+const warning_text& find_warning(warning_kind kind) {
+  for (const warning_text& w : kWarnings) {
+    if (w.kind == kind) return w;
   }
-  return "";
+  return kWarnings[0];  // every kind is in the table (tested)
 }
 
-const char* warning_words(warning_kind kind) {
-  switch (kind) {
-    case warning_kind::unknown_field: return "campo che non corrisponde a nessuna chiave, ignorato";
-    case warning_kind::ambiguous_key: return "chiave che corrisponde a piu' tipi di record: ognuno legge i suoi campi";
-    case warning_kind::not_ascending: return "record non in ordine crescente di posizione";
-    case warning_kind::comment_with_comma: return "commento con una virgola: cio' che la segue e' letto come chiave";
-    case warning_kind::curve_overlap: return "curva che inizia prima della fine della precedente";
-    case warning_kind::times_backwards: return "orario della stazione fuori ordine rispetto alle stazioni vicine";
-    case warning_kind::after_end: return "record dopo la sezione finale [fine], letto comunque";
-    case warning_kind::short_record: return "il record ha meno campi del previsto";
-    case warning_kind::unknown_section: return "sezione sconosciuta, i suoi record sono letti comunque";
-    case warning_kind::beyond_route_end: return "posizione oltre la fine del percorso";
-    case warning_kind::time_out_of_range: return "orario non valido";
-    case warning_kind::no_station: return "la definizione del treno non ha nessuna stazione";
-    case warning_kind::no_speed_limit: return "la definizione del treno non ha nessun limite di velocita'";
-    case warning_kind::not_ansi_text: return "il file non e' in Windows-1252 (ANSI)";
-    case warning_kind::zero_length: return "tratto di lunghezza nulla";
-    case warning_kind::zero_speed: return "velocita' 0 km/h";
-    case warning_kind::marks_left_out: return "segnale prima di 325 m: i preavvisi prima dell'inizio del percorso sono tralasciati";
-    case warning_kind::tunnel_overlap: return "galleria sovrapposta a una precedente";
-    case warning_kind::route_length_again: return "lunghezza del percorso scritta due volte: vale l'ultima";
-    case warning_kind::unknown_tunnel_type: return "tipo di galleria che il formato non prevede";
-    case warning_kind::low_bits_only: return "valore oltre 65535: se ne salvano solo i 16 bit bassi";
-    case warning_kind::record_as_comment: return "record letto come commento perche' contiene un \"-\"";
-    case warning_kind::timetable_impossible: return "orario non rispettabile";
-    case warning_kind::timetable_tight: return "orario con poco margine";
-    case warning_kind::curve_too_fast: return "curva troppo stretta per la velocita' ammessa";
-    case warning_kind::warning_board_too_near: return "cartello di avviso troppo vicino al rallentamento";
-  }
-  return "";
-}
+}  // namespace
+
+const char* warning_kind_name(warning_kind kind) { return find_warning(kind).name; }
+const char* warning_words(warning_kind kind) { return find_warning(kind).words; }
+int32_t warning_code(warning_kind kind) { return find_warning(kind).code; }
+bool warning_is_fault_level(warning_kind kind) { return find_warning(kind).error_level; }
+const char* severity_word(warning_kind kind) { return warning_is_fault_level(kind) ? "errore" : "avviso"; }
 
 }  // namespace scenario

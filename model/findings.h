@@ -120,9 +120,15 @@ enum class warning_kind {
   warning_board_too_near,  // a slowdown's warning board nearer than the braking distance
 };
 
-// A warning that counts as an error where the definitions are judged (check,
-// the editor, the live view): the timetable cannot be kept.
-inline bool warning_is_fault_level(warning_kind kind) { return kind == warning_kind::timetable_impossible; }
+// A warning that counts as an error wherever the definitions are judged: a
+// timetable that cannot be kept, a station time that is no time of day or
+// goes back. The format stores them, so the compiled files are still written.
+bool warning_is_fault_level(warning_kind kind);
+// "errore" or "avviso", as every command and the editor name the kind.
+const char* severity_word(warning_kind kind);
+// The kind's number, shown as "avviso N" / "errore N" and in JSON as "code":
+// from 201 for the reader's kinds, from 301 for the railway checks.
+int32_t warning_code(warning_kind kind);
 
 const char* warning_words(warning_kind kind);
 // A stable name of the kind for scripts ("unknown_field").

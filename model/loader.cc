@@ -377,8 +377,9 @@ fault_state load(load_session& s, const definition_texts& texts, const std::func
 }  // namespace
 
 fault_state memorizza_dati(scenario_model& model, const definition_texts& texts, std::vector<load_warning>* warnings,
-                           const std::function<void()>& line_read) {
+                           const std::function<void()>& line_read, std::vector<loaded_record>* records) {
   load_session s(model, texts, warnings);
+  s.records = records;
   return load(s, texts, line_read);
 }
 

@@ -26,10 +26,13 @@ struct definition_texts {
 // `warnings`, when given, receives what the reader accepts but an author
 // rarely means. `line_read`, when given, is called once the line definition
 // is read without a fault, before the train definition: from then on the
-// route plan, the line mode and the identity no longer change.
+// route plan, the line mode and the identity no longer change. `records`,
+// when given, receives every record that places something (see below).
+struct loaded_record;
 fault_state memorizza_dati(scenario_model& model, const definition_texts& texts,
                            std::vector<load_warning>* warnings = nullptr,
-                           const std::function<void()>& line_read = {});
+                           const std::function<void()>& line_read = {},
+                           std::vector<loaded_record>* records = nullptr);
 
 // What a record places along the line.
 enum class record_object { gradient, curve, tunnel, speed_board, name_board, speed, signal, slowdown, code_point, station };

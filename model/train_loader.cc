@@ -15,13 +15,14 @@
 #include "model/nearest.h"
 #include "model/placement.h"
 #include "model/record_keys.h"
+#include "model/station_clock.h"
 
 namespace scenario {
 namespace {
 
 // A station's scheduled time, as written and where.
 struct station_time {
-  int64_t seconds = 0;  // from midnight
+  int64_t seconds = 0;  // on the timetable's one clock (model/station_clock.h)
   int64_t hours = 0, minutes = 0, secs = 0;
   source_site site;     // the hours field
   std::string name;
@@ -29,6 +30,7 @@ struct station_time {
 
 struct train_pass {
   int32_t station_counter = 1;
+  station_clock clock;  // the stations' times, past midnight included
   // For the warnings about what is missing: records of these kinds met,
   // whether or not they could be read.
   bool any_record = false;
@@ -201,11 +203,21 @@ record_result read_station(load_session& s, train_pass& p, field_reader& r) {
   const int64_t hours = r.read_long();
   const field_site time_site = r.last_site();
   const int64_t minutes = r.read_long();
+  const field_site minutes_site = r.last_site();
   const int64_t seconds = r.read_long();
-  if (hours < 0 || hours >= 24 || minutes < 0 || minutes >= 60 || seconds < 0 || seconds >= 60) {
-    s.warn(warning_kind::time_out_of_range, s.train, time_site, "",
-           std::to_string(hours) + ", " + std::to_string(minutes) + ", " + std::to_string(seconds) +
-               ": le ore vanno da 0 a 23, i minuti e i secondi da 0 a 59");
+  const field_site seconds_site = r.last_site();
+  const bool time_valid =
+      hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60 && seconds >= 0 && seconds < 60;
+  if (!time_valid) {
+    // At the first field out of its range.
+    const field_site& wrong = hours < 0 || hours >= 24 ? time_site : minutes < 0 || minutes >= 60 ? minutes_site
+                                                                                                    : seconds_site;
+    std::string detail = std::to_string(hours) + ", " + std::to_string(minutes) + ", " + std::to_string(seconds) +
+                         ": le ore vanno da 0 a 23, i minuti e i secondi da 0 a 59";
+    if (hours >= 24 && hours < 60 && minutes >= 0 && minutes < 24) {
+      detail += "; forse ore e minuti sono scambiati: " + std::to_string(minutes) + ", " + std::to_string(hours);
+    }
+    s.warn(warning_kind::time_out_of_range, s.train, wrong, "", detail);
   }
   e.time_s = to_long((hours * 60 + minutes) * 60 + seconds, time_site, "l'orario");
   e.text = r.read_text();
@@ -268,8 +280,10 @@ record_result read_station(load_session& s, train_pass& p, field_reader& r) {
            "la stazione a " + std::to_string(position) + " m ha lunghezza 0: il suo tratto va da " +
                std::to_string(e.start) + " a " + std::to_string(e.end) + " m");
   }
-  if (e.time_s != 0) {
-    p.times.push_back(station_time{e.time_s, hours, minutes, seconds,
+  // A time that is no time of day is not compared with its neighbours:
+  // its own error says what is wrong with it.
+  if (e.time_s != 0 && time_valid) {
+    p.times.push_back(station_time{p.clock.place(e.time_s), hours, minutes, seconds,
                                    source_site{definition_file::train, time_site.line, time_site.column,
                                                std::string(r.line_text(time_site.line))},
                                    e.text});
@@ -283,6 +297,7 @@ record_result read_station(load_session& s, train_pass& p, field_reader& r) {
 }
 
 std::string clock_time(int64_t seconds) {
+  seconds %= kSecondsPerDay;
   const int64_t m = seconds / 60 % 60, sec = seconds % 60;
   return std::to_string(seconds / 3600) + (m < 10 ? ":0" : ":") + std::to_string(m) + (sec < 10 ? ":0" : ":") +
          std::to_string(sec);

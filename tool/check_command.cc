@@ -37,11 +37,8 @@ int run_check(const std::vector<std::string>& words, std::ostream& out, std::ost
   const fault_state& reported = found.reported;
   const std::vector<fault_state>& faults = found.faults;
   const std::vector<load_warning>& warnings = found.warnings;
-  // A timetable that cannot be kept counts among the errors.
-  const auto severe = static_cast<size_t>(std::count_if(warnings.begin(), warnings.end(), [](const load_warning& w) {
-    return warning_is_fault_level(w.kind);
-  }));
-  const size_t errors = faults.size() + severe, mere_warnings = warnings.size() - severe;
+  const finding_counts counts = found.counts();
+  const size_t errors = counts.errors, mere_warnings = counts.warnings;
 
   if (start->args.has("--json")) {
     nlohmann::json list = nlohmann::json::array();
@@ -56,7 +53,7 @@ int run_check(const std::vector<std::string>& words, std::ostream& out, std::ost
     for (const definition_check::entry& e : found.in_order) {
       out << (e.fault ? format_fault(faults[e.index], paths) : format_warning(warnings[e.index], paths));
     }
-    out << count_words(errors, "errore", "errori") << ", " << count_words(mere_warnings, "avviso", "avvisi");
+    out << counts_words(counts);
     // Of several faults, the one compile stops at.
     if (faults.size() > 1) out << "; compile riporta l'errore " << reported.error_code;
     out << "\n";

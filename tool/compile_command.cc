@@ -9,6 +9,7 @@
 #include "model/diagnostics.h"
 #include "model/output_files.h"
 #include "tool/commands.h"
+#include "tool/definition_findings.h"
 #include "tool/definitions.h"
 #include "tool/report_json.h"
 
@@ -21,13 +22,17 @@ constexpr char kHelp[] =
     "Compila NOME_linea.txt e NOME_NUMERO-.txt della cartella DIR nei file binari\n"
     "NOME_linea.dat (non con --no-plan), NOME_NUMERO.sim e NOME_NUMERO.dat, nella stessa\n"
     "cartella. I file di definizione non vengono mai toccati. Una riga su standard output\n"
-    "dice quali file sono stati scritti e quanti avvisi ci sono.\n"
-    "Un errore nelle definizioni e' scritto su standard error con file, riga, colonna e\n"
-    "campo, seguito dagli avvisi; i file compilati restano allora quelli di prima.\n"
+    "dice quali file sono stati scritti e quanti errori e avvisi ci sono.\n"
+    "Un errore del formato e' scritto su standard error con file, riga, colonna e campo,\n"
+    "seguito dagli avvisi; i file compilati restano allora quelli di prima.\n"
+    "Una compilazione senza errori del formato e' giudicata anche come ferrovia, come fa\n"
+    "check: un orario che il treno non puo' rispettare o un'ora che non esiste sono\n"
+    "errori, ma i file sono scritti lo stesso (il simulatore li carica).\n"
     "  --write-on-fault  scrive comunque cio' che le tabelle contengono, come il programma\n"
-    "  --strict          gli avvisi contano come errori (uscita 1, file di prima intatti)\n"
+    "  --strict          ogni errore e ogni avviso ferma la scrittura (uscita 1, file di\n"
+    "                    prima intatti)\n"
     "  --json            il risultato e' un oggetto JSON su standard output\n"
-    "Uscita: 0 nessun errore, 1 errore nelle definizioni, 2 comando o file non validi.\n";
+    "Uscita: 0 nessun errore, 1 errori nelle definizioni, 2 comando o file non validi.\n";
 
 using json = nlohmann::json;
 
@@ -71,12 +76,17 @@ int run_compile(const std::vector<std::string>& words, std::ostream& out, std::o
   }
   scenario_model model = model_for(set);
   std::vector<load_warning> warnings;
+  std::vector<loaded_record> records;
   // The route plan is written from the moment the line definition is read;
   // until commit() the old files stay, and dropping the writer drops it.
   compiled_files_writer writer(model, set.directory);
   const compile_outcome outcome = compile_scenario(model, args.has("--no-plan") ? 0 : 1, start->texts, &warnings,
-                                                   [&] { writer.begin_plan(); });
+                                                   [&] { writer.begin_plan(); }, &records);
   const fault_state fault = reported_fault(outcome);
+  // A clean compile is judged as a railway on the model it holds, as check
+  // judges it.
+  if (!fault) add_railway_findings(model, records, start->texts, {set.route, set.train}, {}, warnings);
+  const finding_counts counts = count_findings(fault ? 1 : 0, warnings);
   // Under --strict a warning is a fault, decided before anything is written.
   const bool strict_fault = args.has("--strict") && !warnings.empty();
 
@@ -100,6 +110,7 @@ int run_compile(const std::vector<std::string>& words, std::ostream& out, std::o
     json report = fault_json(fault, paths);
     report["files"] = files;
     report["warnings"] = warnings_json(warnings, paths);
+    report["counts"] = {{"errors", counts.errors}, {"warnings", counts.warnings}};
     print_json(out, report);
   } else {
     if (fault) err << format_fault(fault, paths);
@@ -108,13 +119,14 @@ int run_compile(const std::vector<std::string>& words, std::ostream& out, std::o
     if (!files.empty()) {
       out << "scritti";
       for (size_t i = 0; i < files.size(); ++i) out << (i == 0 ? " " : ", ") << files[i];
-      out << "; " << count_words(warnings.size(), "avviso", "avvisi") << "\n";
+      out << "; " << counts_words(counts) << "\n";
+      if (!fault && counts.errors > 0) err << written_despite_errors("compile", counts);
     } else if (strict_fault && !fault) {
-      err << "scenario: con --strict " << count_words(warnings.size(), "avviso conta", "avvisi contano")
-          << " come errori: nessun file scritto, restano quelli di prima\n";
+      err << "scenario compile: con --strict " << counts_words(counts)
+          << " fermano la scrittura: nessun file scritto, restano quelli di prima\n";
     }
   }
-  return fault || strict_fault ? kExitFault : kExitClean;
+  return fault || strict_fault || counts.errors > 0 ? kExitFault : kExitClean;
 }
 
 }  // namespace scenario::tool

@@ -5,6 +5,7 @@
 #include "model/compile.h"
 #include "model/diagnostics.h"
 #include "model/file_names.h"
+#include "tool/definitions.h"
 #include "tool/railway/railway_findings.h"
 
 namespace scenario::tool {
@@ -41,32 +42,59 @@ bool same_place(const source_site& a, const source_site& b) {
 
 }  // namespace
 
-definition_check check_definitions(const definition_texts& texts, const scenario_identity& id) {
+finding_counts count_findings(size_t faults, const std::vector<load_warning>& warnings) {
+  finding_counts counts{faults, 0};
+  for (const load_warning& w : warnings) ++(warning_is_fault_level(w.kind) ? counts.errors : counts.warnings);
+  return counts;
+}
+
+std::string counts_words(const finding_counts& counts) {
+  return count_words(counts.errors, "errore", "errori") + ", " + count_words(counts.warnings, "avviso", "avvisi");
+}
+
+std::string written_despite_errors(const std::string& command, const finding_counts& counts) {
+  return "scenario " + command + ": " + count_words(counts.errors, "errore", "errori") +
+         " nelle definizioni: i file sono scritti comunque e il simulatore li carica, ma lo scenario non si "
+         "gioca come e' scritto (con --strict nulla sarebbe scritto)\n";
+}
+
+timetable_report add_railway_findings(const scenario_model& model, const std::vector<loaded_record>& records,
+                                      const definition_texts& texts, const scenario_identity& id,
+                                      const railway_options& options, std::vector<load_warning>& warnings) {
+  timetable_report timetable = timetable_of(model, records, options.timetable, texts.train.value_or(""));
+  railway_options named = options;
+  named.train_file = train_definition_name(id.route_name, id.train_number);
+  for (load_warning& w : railway_findings(records, timetable, named)) {
+    w.site.text = line_of(w.site.file == definition_file::line ? texts.line : texts.train, w.site.line);
+    warnings.push_back(std::move(w));
+  }
+  return timetable;
+}
+
+definition_check check_definitions(const definition_texts& texts, const scenario_identity& id,
+                                   const railway_options& options) {
   definition_check found;
   found.compiled.identity = id;
-  found.reported = reported_fault(compile_scenario(found.compiled, 1, texts));
-  scenario_model again;
-  again.identity = id;
-  again.line_mode = 1;
-  found.faults = every_load_fault(again, texts, &found.warnings, &found.records);
-  // The reported fault is one of them unless the post-processing or the
-  // reserved fields found it.
+  found.reported =
+      reported_fault(compile_scenario(found.compiled, 1, texts, &found.warnings, {}, &found.records));
   const fault_state& reported = found.reported;
-  if (reported) {
+  if (!reported) {
+    // A clean compile read every record: its warnings and records are the
+    // check's, and it is judged as a railway too.
+    found.timetable = add_railway_findings(found.compiled, found.records, texts, id, options, found.warnings);
+  } else {
+    // Read again past every fault. The reported fault is one of them
+    // unless the post-processing or the reserved fields found it.
+    found.warnings.clear();
+    found.records.clear();
+    scenario_model again;
+    again.identity = id;
+    again.line_mode = 1;
+    found.faults = every_load_fault(again, texts, &found.warnings, &found.records);
     const auto same = std::find_if(found.faults.begin(), found.faults.end(), [&](const fault_state& f) {
       return f.error_code == reported.error_code && same_place(f.site, reported.site);
     });
     if (same == found.faults.end()) found.faults.insert(found.faults.begin(), reported);
-  }
-  // A clean compile is also judged as a railway: timetable, curves, warning boards.
-  if (!reported && found.faults.empty()) {
-    found.timetable = timetable_of(found.compiled, found.records, {}, texts.train.value_or(""));
-    railway_options options;
-    options.train_file = train_definition_name(id.route_name, id.train_number);
-    for (load_warning& w : railway_findings(found.records, *found.timetable, options)) {
-      w.site.text = line_of(w.site.file == definition_file::line ? texts.line : texts.train, w.site.line);
-      found.warnings.push_back(std::move(w));
-    }
   }
   for (size_t i = 0; i < found.warnings.size(); ++i) found.in_order.push_back({false, i});
   for (size_t i = 0; i < found.faults.size(); ++i) found.in_order.push_back({true, i});

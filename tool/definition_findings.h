@@ -1,7 +1,9 @@
-// Everything a check finds in a pair of definitions, as a list: the faults
-// and the warnings, each with its site and its message. The one place the
-// language server takes its findings from, so the editor shows what
-// `scenario check` reports.
+// Everything a check finds in a pair of definitions, as one list: the
+// faults, the reader's warnings and the railway findings of a clean
+// compile, each with its site, its number and its message, counted once.
+// Every command that judges definitions (check, compile, orario, documenti,
+// pack, the live view, the language server) takes its verdict from here,
+// so none can say what another contradicts.
 #ifndef TOOL_DEFINITION_FINDINGS_H_
 #define TOOL_DEFINITION_FINDINGS_H_
 
@@ -14,9 +16,34 @@
 #include "model/findings.h"
 #include "model/identity.h"
 #include "model/loader.h"
+#include "tool/railway/railway_findings.h"
 #include "tool/railway/timetable.h"
 
 namespace scenario::tool {
+
+// The verdict in two numbers: the errors (faults, and the findings that
+// count as errors: a timetable that cannot be kept, a time that is none)
+// and the mere warnings.
+struct finding_counts {
+  size_t errors = 0;
+  size_t warnings = 0;
+};
+finding_counts count_findings(size_t faults, const std::vector<load_warning>& warnings);
+// "1 errore, 3 avvisi", as every command ends its list.
+std::string counts_words(const finding_counts& counts);
+
+// The line that ends a command which wrote its files although the
+// definitions have errors the format stores (a timetable that cannot be
+// kept): "scenario COMMAND: ...", with its line end.
+std::string written_despite_errors(const std::string& command, const finding_counts& counts);
+
+// The railway checks of a clean compile (timetable, curves, warning
+// boards) on the model and the records it read: each finding is added to
+// `warnings` with its source line quoted from `texts`. Returns the
+// timetable the findings were made from.
+timetable_report add_railway_findings(const scenario_model& model, const std::vector<loaded_record>& records,
+                                      const definition_texts& texts, const scenario_identity& id,
+                                      const railway_options& options, std::vector<load_warning>& warnings);
 
 // What a check finds: every fault (the reading goes on after each at the
 // next record) and every warning, and the one fault a compile of the same
@@ -44,17 +71,20 @@ struct definition_check {
   std::vector<entry> in_order;
 
   const source_site& site(const entry& e) const { return e.fault ? faults[e.index].site : warnings[e.index].site; }
+  finding_counts counts() const { return count_findings(faults.size(), warnings); }
 };
 
-// Compiles `texts` (Windows-1252) in memory, as compile does, then reads
-// them again past every fault. Writes nothing.
-definition_check check_definitions(const definition_texts& texts, const scenario_identity& id);
+// Compiles `texts` (Windows-1252) in memory, as compile does; when the
+// compile has a fault, reads them again past every fault. Writes nothing.
+// `options` are the railway checks' (orario's own dwell and margin).
+definition_check check_definitions(const definition_texts& texts, const scenario_identity& id,
+                                   const railway_options& options = {});
 
 struct definition_finding {
   bool is_fault = false;
   int32_t code = kNoFault;  // the fault number; 0 for a warning
   source_site site;
-  std::string message;      // UTF-8, as check words it after "errore N: " or "avviso: "
+  std::string message;      // UTF-8, as check words it after "errore N: " or "avviso N: "
   std::optional<warning_kind> warning;  // what a warning is about; none for a fault
 };
 

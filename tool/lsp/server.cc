@@ -108,10 +108,10 @@ void append_diagnostic(std::string* list, const definition_finding& f, const sou
   append_range(list, site, lines, ends);
   const bool error = f.is_fault || (f.warning && warning_is_fault_level(*f.warning));
   *list += R"(,"severity":)" + std::to_string(error ? kSeverityError : kSeverityWarning);
-  if (f.is_fault) *list += R"(,"code":)" + std::to_string(f.code);
+  const int32_t code = f.is_fault ? f.code : warning_code(*f.warning);
+  *list += R"(,"code":)" + std::to_string(code);
   *list += R"(,"source":"scenario","message":)";
-  *list += json_string(f.is_fault ? "errore " + std::to_string(f.code) + ": " + f.message
-                                  : (error ? "errore: " : "avviso: ") + f.message);
+  *list += json_string(std::string(error ? "errore " : "avviso ") + std::to_string(code) + ": " + f.message);
   *list += "}";
 }
 

@@ -79,24 +79,12 @@ std::string words_of(const run_obstacle& o, const timetable_report& t, const rai
 void timetable_findings(const timetable_report& t, const std::vector<loaded_record>& records,
                         const railway_options& options, std::vector<load_warning>& out) {
   const double margin = options.timetable.margin_warning;
-  // A time that is no time of day, at its field: nothing is computed with it.
-  for (const timetable_station& st : t.stations) {
-    if (st.time_valid) continue;
-    const loaded_record* r = station_record(records, st.line);
-    if (r == nullptr) continue;
-    load_warning w = at_record(warning_kind::timetable_impossible, *r,
-                               "l'orario " + st.time_as_written + " di " + st.name +
-                                   " non e' un'ora del giorno (ore da 0 a 23, minuti e secondi da 0 a 59): le tratte "
-                                   "da e per questa stazione non si calcolano");
-    w.site.column = st.time_column;
-    out.push_back(std::move(w));
-  }
   bool blocked = false;
   for (const timetable_section& s : t.sections) {
     const timetable_station& a = t.stations[s.from];
     const loaded_record* r = station_record(records, t.stations[s.to].line);
-    // Times that go backwards have a warning of their own, times that are
-    // none the finding above, a point the train cannot pass the one below.
+    // Times that go backwards or are no time of day are the reader's errors
+    // at their fields; a point the train cannot pass has the finding below.
     if (r == nullptr || !s.has_schedule()) continue;
     if (s.gap == section_gap::blocked) {
       if (!t.obstacle && !blocked) {

@@ -6,6 +6,7 @@
 
 #include "model/ansi_text.h"
 #include "model/record_scan.h"
+#include "model/station_clock.h"
 
 namespace scenario::tool {
 namespace {
@@ -138,12 +139,9 @@ timetable_report timetable_of(const scenario_model& model, const std::vector<loa
     }
   }
   // Past midnight: a time far before the one before is on the next day.
-  int32_t day = 0, before = -1;
+  station_clock on_one_clock;
   for (timetable_station& st : r.stations) {
-    if (!st.time_valid || st.time == 0) continue;
-    if (before >= 0 && st.time + day < before - 12 * 3600) day += 86400;
-    st.time += day;
-    before = st.time;
+    if (st.time_valid && st.time != 0) st.time = static_cast<int32_t>(on_one_clock.place(st.time));
   }
   // Without a braked-mass record the train brakes as the model's default.
   const int32_t braked = model.item_table[kTrainItem].start;
