@@ -87,41 +87,41 @@ const mistake kMistakes[] = {
      "Valdorsa_2231-.txt:11:1: errore 25: lettura non riuscita: il record ha meno campi del previsto: il campo 17 "
      "e' stato letto dalla riga 12: il record \"stazione\" della riga 12 e' andato perso\n"},
     {"a misspelt section header", false, "[pendenze]", "[pendenza]",
-     "Valdorsa_linea.txt:4:1: avviso: sezione sconosciuta, i suoi record sono letti comunque (\"[pendenza]\"): "
+     "Valdorsa_linea.txt:4:1: avviso 209: sezione sconosciuta, i suoi record sono letti comunque (\"[pendenza]\"): "
      "forse: [pendenze]\n"},
     {"a misspelt key", false, "pendenza,    3000", "pendneza,    3000",
-     "Valdorsa_linea.txt:6:1: avviso: campo che non corrisponde a nessuna chiave, ignorato (\"pendneza\"): "
+     "Valdorsa_linea.txt:6:1: avviso 201: campo che non corrisponde a nessuna chiave, ignorato (\"pendneza\"): "
      "forse: pendenza\n"},
     {"a station past the route's end", true, "stazione,    11500", "stazione,    13600",
-     "Valdorsa_2231-.txt:12:14: avviso: posizione oltre la fine del percorso: 13600 m su un percorso di 12000 m: "
+     "Valdorsa_2231-.txt:12:14: avviso 210: posizione oltre la fine del percorso: 13600 m su un percorso di 12000 m: "
      "accettata solo nel margine di 7000 m oltre la fine\n"},
     {"a station time that cannot be", true, "8, 24, 0,    PIANA", "25, 75, 99,    PIANA",
-     "Valdorsa_2231-.txt:12:72: avviso: orario non valido: 25, 75, 99: le ore vanno da 0 a 23, i minuti e i secondi "
+     "Valdorsa_2231-.txt:12:72: errore 211: orario non valido: 25, 75, 99: le ore vanno da 0 a 23, i minuti e i secondi "
      "da 0 a 59\n"},
     {"a train with no station", true, "", "[generale]\r\nvelocita, 0, 80\r\n[fine]\r\n",
-     "Valdorsa_2231-.txt:1:1: avviso: la definizione del treno non ha nessuna stazione\n"},
+     "Valdorsa_2231-.txt:1:1: avviso 212: la definizione del treno non ha nessuna stazione\n"},
     // Named at the section that should hold it.
     {"a train with no speed limit", true, "velocita,    0,    80\r\n", "",
-     "Valdorsa_2231-.txt:7:1: avviso: la definizione del treno non ha nessun limite di velocita': ogni cella avrebbe "
+     "Valdorsa_2231-.txt:7:1: avviso 213: la definizione del treno non ha nessun limite di velocita': ogni cella avrebbe "
      "velocita' 0\n"},
     {"a train with no speed limit nor its section", true, "[vel_limite]\r\nvelocita,    0,    80\r\n", "",
-     "Valdorsa_2231-.txt:1:1: avviso: la definizione del treno non ha nessun limite di velocita'"},
+     "Valdorsa_2231-.txt:1:1: avviso 213: la definizione del treno non ha nessun limite di velocita'"},
     {"a train with no speed limit under a heading comment", true, "",
      "- treno di prova\r\n[generale]\r\nnumero vetture,    3\r\n[stazioni]\r\nstazione,    0,    12,    400,    0, 0, "
      "0, 1, 1, 0, 4, 1, 1, 1,    8, 10, 0,    VALDORSA\r\n[fine]\r\n",
-     "Valdorsa_2231-.txt:2:1: avviso: la definizione del treno non ha nessun limite di velocita'"},
+     "Valdorsa_2231-.txt:2:1: avviso 213: la definizione del treno non ha nessun limite di velocita'"},
     // A time out of line is named at its own station, not at the next one.
     {"hours and minutes swapped", true, "8, 16, 0,    SELVA", "16, 8, 0,    SELVA",
-     "Valdorsa_2231-.txt:11:71: avviso: orario della stazione fuori ordine rispetto alle stazioni vicine (\"SELVA\"): "
+     "Valdorsa_2231-.txt:11:71: errore 206: orario della stazione fuori ordine rispetto alle stazioni vicine (\"SELVA\"): "
      "16:08:00, dopo le 8:24:00 di PIANA, la stazione seguente; forse ore e minuti sono scambiati: 8, 16\n"},
     {"a station time too early", true, "8, 16, 0,    SELVA", "7, 16, 0,    SELVA",
-     "Valdorsa_2231-.txt:11:71: avviso: orario della stazione fuori ordine rispetto alle stazioni vicine (\"SELVA\"): "
+     "Valdorsa_2231-.txt:11:71: errore 206: orario della stazione fuori ordine rispetto alle stazioni vicine (\"SELVA\"): "
      "7:16:00, prima delle 8:10:00 di VALDORSA, la stazione precedente\n"},
     {"a name saved as UTF-8", true, "PIANA", "CITT\xC3\x80",
-     "Valdorsa_2231-.txt:12:89: avviso: il file non e' in Windows-1252 (ANSI) (\"\xC3\x83\xE2\x82\xAC\"): testo in "
+     "Valdorsa_2231-.txt:12:89: avviso 214: il file non e' in Windows-1252 (ANSI) (\"\xC3\x83\xE2\x82\xAC\"): testo in "
      "UTF-8; il formato e' Windows-1252 (ANSI): salva il file con quella codifica"},
     {"a byte order mark", false, "[generale]\r\nlunghezza", "\xEF\xBB\xBF[generale]\r\nlunghezza",
-     "Valdorsa_linea.txt:1:1: avviso: il file non e' in Windows-1252 (ANSI): il file inizia con un BOM UTF-8"},
+     "Valdorsa_linea.txt:1:1: avviso 214: il file non e' in Windows-1252 (ANSI): il file inizia con un BOM UTF-8"},
     {"a plus sign", false, "pendenza,    3000,    -12", "pendenza,    3000,    +12",
      "Valdorsa_linea.txt:6:23: errore 25: lettura non riuscita: \"+12\" non e' un numero intero: il segno + non si "
      "scrive (12)\n"},
@@ -174,39 +174,39 @@ const mistake kMistakes[] = {
      "[cartelli]", "indicatori_vmax,    50,    80,    80,    80,    0,    0,    0,    0,    0\r\n[cartelli]"},
     // Records that compile, but rarely as their author means.
     {"a tunnel of length 0", false, "6000,    6800,", "6000,    6000,",
-     "Valdorsa_linea.txt:11:23: avviso: tratto di lunghezza nulla (\"montagna\"): la galleria da 6000 a 6000 m non "
+     "Valdorsa_linea.txt:11:23: avviso 215: tratto di lunghezza nulla (\"montagna\"): la galleria da 6000 a 6000 m non "
      "copre nessuna cella di 50 m\n"},
     {"a curve of length 0", false, "4000,    200", "4000,    0",
-     "Valdorsa_linea.txt:9:22: avviso: tratto di lunghezza nulla (\"curva\"): la curva non cambia il tracciato\n"},
+     "Valdorsa_linea.txt:9:22: avviso 215: tratto di lunghezza nulla (\"curva\"): la curva non cambia il tracciato\n"},
     {"a slowdown of length 0", true, "[segnali]", "rallentamento,    3000,    30,    0, 0, 0, 0\r\n[segnali]",
-     "Valdorsa_2231-.txt:13:35: avviso: tratto di lunghezza nulla (\"rallentamento\"): inizio e fine cadono nella "
+     "Valdorsa_2231-.txt:13:35: avviso 215: tratto di lunghezza nulla (\"rallentamento\"): inizio e fine cadono nella "
      "stessa cella: il rallentamento non ha una cella di fine\n"},
     {"a station of length 0", true, "12,    300,", "12,    0,",
-     "Valdorsa_2231-.txt:11:30: avviso: tratto di lunghezza nulla (\"stazione\"): la stazione a 6000 m ha lunghezza "
+     "Valdorsa_2231-.txt:11:30: avviso 215: tratto di lunghezza nulla (\"stazione\"): la stazione a 6000 m ha lunghezza "
      "0: il suo tratto va da 6000 a 6000 m\n"},
     {"a slowdown of speed 0", true, "[segnali]", "rallentamento,    3000,    0,    300, 0, 0, 0\r\n[segnali]",
-     "Valdorsa_2231-.txt:13:28: avviso: velocita' 0 km/h (\"rallentamento\"): il rallentamento ferma il treno\n"},
+     "Valdorsa_2231-.txt:13:28: avviso 216: velocita' 0 km/h (\"rallentamento\"): il rallentamento ferma il treno\n"},
     {"a speed limit that is stored as 0", true, "velocita,    0,    80", "velocita,    0,    2",
-     "Valdorsa_2231-.txt:8:20: avviso: velocita' 0 km/h (\"velocita\"): il treno non puo' muoversi da 0 m (2 km/h "
+     "Valdorsa_2231-.txt:8:20: avviso 216: velocita' 0 km/h (\"velocita\"): il treno non puo' muoversi da 0 m (2 km/h "
      "e' salvato come 0)\n"},
     {"a slowdown running past the route's end", true, "[segnali]",
      "rallentamento,    11000,    30,    2000, 0, 0, 0\r\n[segnali]",
-     "Valdorsa_2231-.txt:13:36: avviso: posizione oltre la fine del percorso (\"rallentamento\"): il rallentamento "
+     "Valdorsa_2231-.txt:13:36: avviso 210: posizione oltre la fine del percorso (\"rallentamento\"): il rallentamento "
      "finisce a 13000 m su un percorso di 12000 m\n"},
     {"a signal before 325 m", true, "segnale,    5000", "segnale,    200",
-     "Valdorsa_2231-.txt:14:13: avviso: segnale prima di 325 m: i preavvisi prima dell'inizio del percorso sono "
+     "Valdorsa_2231-.txt:14:13: avviso 217: segnale prima di 325 m: i preavvisi prima dell'inizio del percorso sono "
      "tralasciati (\"segnale\"): mancano i preavvisi a 300 e 400 m prima del segnale a 200 m\n"},
     {"overlapping tunnels", false, "[cartelli]", "montagna,    6600,    7200,    11\r\n[cartelli]",
-     "Valdorsa_linea.txt:12:14: avviso: galleria sovrapposta a una precedente (\"montagna\"): copre celle della "
+     "Valdorsa_linea.txt:12:14: avviso 218: galleria sovrapposta a una precedente (\"montagna\"): copre celle della "
      "galleria da 6000 a 6800 m, che prendono il tipo di questa, 3\n"},
     {"a second route length", false, "progressiva", "lunghezza percorso,    15000\r\nprogressiva",
-     "Valdorsa_linea.txt:3:24: avviso: lunghezza del percorso scritta due volte: vale l'ultima: 15000 m al posto dei "
+     "Valdorsa_linea.txt:3:24: avviso 219: lunghezza del percorso scritta due volte: vale l'ultima: 15000 m al posto dei "
      "12000 m della riga 2\n"},
     {"a tunnel type the format lacks", false, "6800,    11", "6800,    15",
-     "Valdorsa_linea.txt:11:32: avviso: tipo di galleria che il formato non prevede (\"montagna\"): 15 (salvato come "
+     "Valdorsa_linea.txt:11:32: avviso 220: tipo di galleria che il formato non prevede (\"montagna\"): 15 (salvato come "
      "5): i tipi sono 1, 2 e 3, o 11, 12 e 13 con i marcatori\n"},
     {"a code point above 16 bits", true, "[segnali]", "abbattimento,    8000,    70000\r\n[segnali]",
-     "Valdorsa_2231-.txt:13:27: avviso: valore oltre 65535: se ne salvano solo i 16 bit bassi (\"abbattimento\"): "
+     "Valdorsa_2231-.txt:13:27: avviso 221: valore oltre 65535: se ne salvano solo i 16 bit bassi (\"abbattimento\"): "
      "70000 e' salvato come 4464\n"},
     // Messages that must point at the real mistake.
     {"an empty train definition", true, "", "",
@@ -228,16 +228,16 @@ const mistake kMistakes[] = {
      "\"pendenza, 3000, 12\"\n"},
     // A "-" makes the whole line a comment.
     {"fields separated by semicolons", false, "pendenza,    3000,    -12", "pendenza; 3000; -12",
-     "Valdorsa_linea.txt:6:1: avviso: record letto come commento perche' contiene un \"-\" (\"pendenza; 3000; -12\"): "
+     "Valdorsa_linea.txt:6:1: avviso 222: record letto come commento perche' contiene un \"-\" (\"pendenza; 3000; -12\"): "
      "i campi si separano con la virgola: \"pendenza, 3000, -12\"\n"},
     {"a train record in the line definition", false, "[fine]", "velocita,    0,    80\r\n[fine]",
-     "Valdorsa_linea.txt:14:1: avviso: campo che non corrisponde a nessuna chiave, ignorato (\"velocita\"): e' un "
+     "Valdorsa_linea.txt:14:1: avviso 201: campo che non corrisponde a nessuna chiave, ignorato (\"velocita\"): e' un "
      "record della definizione del treno: va scritto in NOME_NUMERO-.txt, non nella definizione della linea\n"},
     {"a line record in the train definition", true, "[fine]", "pendenza,    0,    5\r\n[fine]",
-     "Valdorsa_2231-.txt:15:1: avviso: campo che non corrisponde a nessuna chiave, ignorato (\"pendenza\"): e' un "
+     "Valdorsa_2231-.txt:15:1: avviso 201: campo che non corrisponde a nessuna chiave, ignorato (\"pendenza\"): e' un "
      "record della definizione della linea: va scritto in NOME_linea.txt, non nella definizione del treno\n"},
     {"a section header without brackets", true, "[segnali]", "segnali",
-     "Valdorsa_2231-.txt:13:1: avviso: campo che non corrisponde a nessuna chiave, ignorato (\"segnali\"): le "
+     "Valdorsa_2231-.txt:13:1: avviso 201: campo che non corrisponde a nessuna chiave, ignorato (\"segnali\"): le "
      "sezioni si scrivono tra parentesi quadre: [segnali]\n"},
 };
 

@@ -48,6 +48,7 @@ int run_check(const std::vector<std::string>& words, std::ostream& out, std::ost
     print_json(out, nlohmann::json{{"findings", list},
                      {"errors", errors},
                      {"warnings", mere_warnings},
+                     {"counts", {{"errors", errors}, {"warnings", mere_warnings}}},
                      {"reported", reported ? nlohmann::json(reported.error_code) : nlohmann::json(nullptr)}});
   } else {
     for (const definition_check::entry& e : found.in_order) {

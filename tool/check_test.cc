@@ -80,59 +80,59 @@ struct check_case {
 const check_case kCases[] = {
     {"clean", false, "", "", 0, "0 errori, 0 avvisi\n"},
     {"unknown_field", false, "pendenza, 1000, 12", "pendenza, 1000, 12, 4", 0,
-     "R_linea.txt:5:21: avviso: campo che non corrisponde a nessuna chiave, ignorato (\"4\")\n"
+     "R_linea.txt:5:21: avviso 201: campo che non corrisponde a nessuna chiave, ignorato (\"4\")\n"
      "pendenza, 1000, 12, 4\n"
      "                    ^\n"
      "0 errori, 1 avviso\n"},
     {"ambiguous_key", true, "velocita, 0, 80", "vetture sabbia, 3, 300\r\nvelocita, 0, 80", 0,
-     "R_1-.txt:2:1: avviso: chiave che corrisponde a piu' tipi di record: ognuno legge i suoi campi "
+     "R_1-.txt:2:1: avviso 202: chiave che corrisponde a piu' tipi di record: ognuno legge i suoi campi "
      "(\"vetture sabbia\")\n"
      "vetture sabbia, 3, 300\n"
      "^\n"
      "0 errori, 1 avviso\n"},
     {"not_ascending", false, "pendenza, 1000, 12", "pendenza, 0, 12", 0,
-     "R_linea.txt:5:11: avviso: record non in ordine crescente di posizione (\"pendenza\")\n"
+     "R_linea.txt:5:11: avviso 203: record non in ordine crescente di posizione (\"pendenza\")\n"
      "pendenza, 0, 12\n"
      "          ^\n"
      "0 errori, 1 avviso\n"},
     // One warning for the line, not a second one for what follows the comma.
     {"comment_with_comma", false, "[pendenze]", "[pendenze]\r\n- altitudine, 352 m", 0,
-     "R_linea.txt:4:1: avviso: commento con una virgola: cio' che la segue e' letto come chiave (\"- altitudine\")\n"
+     "R_linea.txt:4:1: avviso 204: commento con una virgola: cio' che la segue e' letto come chiave (\"- altitudine\")\n"
      "- altitudine, 352 m\n"
      "^\n"
      "0 errori, 1 avviso\n"},
     {"curve_overlap", false, "curvas5, 200, 300", "curvas5, 200, 300\r\ncurvad4, 400, 100", 0,
-     "R_linea.txt:8:10: avviso: curva che inizia prima della fine della precedente (\"curva\")\n"
+     "R_linea.txt:8:10: avviso 205: curva che inizia prima della fine della precedente (\"curva\")\n"
      "curvad4, 400, 100\n"
      "         ^\n"
      "0 errori, 1 avviso\n"},
-    {"times_backwards", true, "9,10,0, BETA", "8,10,0, BETA", 0,
-     "R_1-.txt:5:52: avviso: orario della stazione fuori ordine rispetto alle stazioni vicine (\"BETA\"): 8:10:00, "
+    {"times_backwards", true, "9,10,0, BETA", "8,10,0, BETA", 1,
+     "R_1-.txt:5:52: errore 206: orario della stazione fuori ordine rispetto alle stazioni vicine (\"BETA\"): 8:10:00, "
      "prima delle 9:00:00 di ALFA, la stazione precedente\n"
      "stazione, 3000, 12, 400, 0, 0, 0, 1,1,0, 4,1,1, 1, 8,10,0, BETA\n"
      "                                                   ^\n"
-     "0 errori, 1 avviso\n"},
+     "1 errore, 0 avvisi\n"},
     {"after_end", true, "[fine]", "[fine]\r\nsabbia, 300", 0,
-     "R_1-.txt:7:1: avviso: record dopo la sezione finale [fine], letto comunque (\"sabbia\")\n"
+     "R_1-.txt:7:1: avviso 207: record dopo la sezione finale [fine], letto comunque (\"sabbia\")\n"
      "sabbia, 300\n"
      "^\n"
      "0 errori, 1 avviso\n"},
     // "[fine]" closing the general section ends the file just the same.
     {"after_end_of_general_section", false, "[pendenze]", "[fine]", 0,
-     "R_linea.txt:4:1: avviso: record dopo la sezione finale [fine], letto comunque (\"pendenza\")\n"
+     "R_linea.txt:4:1: avviso 207: record dopo la sezione finale [fine], letto comunque (\"pendenza\")\n"
      "pendenza, 0, 0\n"
      "^\n"
-     "R_linea.txt:5:1: avviso: record dopo la sezione finale [fine], letto comunque (\"pendenza\")\n"
+     "R_linea.txt:5:1: avviso 207: record dopo la sezione finale [fine], letto comunque (\"pendenza\")\n"
      "pendenza, 1000, 12\n"
      "^\n"
-     "R_linea.txt:7:1: avviso: record dopo la sezione finale [fine], letto comunque (\"curvas5\")\n"
+     "R_linea.txt:7:1: avviso 207: record dopo la sezione finale [fine], letto comunque (\"curvas5\")\n"
      "curvas5, 200, 300\n"
      "^\n"
      "0 errori, 3 avvisi\n"},
     // The warning comes before the read that the mix-up makes fail; the
     // fault is the record's own, as it ran short of fields.
     {"fault_after_warning", false, "pendenza, 1000, 12", "pendenza curva, 1000, 12", 1,
-     "R_linea.txt:5:1: avviso: chiave che corrisponde a piu' tipi di record: ognuno legge i suoi campi "
+     "R_linea.txt:5:1: avviso 202: chiave che corrisponde a piu' tipi di record: ognuno legge i suoi campi "
      "(\"pendenza curva\")\n"
      "pendenza curva, 1000, 12\n"
      "^\n"

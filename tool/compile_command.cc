@@ -122,8 +122,8 @@ int run_compile(const std::vector<std::string>& words, std::ostream& out, std::o
       out << "; " << counts_words(counts) << "\n";
       if (!fault && counts.errors > 0) err << written_despite_errors("compile", counts);
     } else if (strict_fault && !fault) {
-      err << "scenario compile: con --strict " << counts_words(counts)
-          << " fermano la scrittura: nessun file scritto, restano quelli di prima\n";
+      err << "scenario compile: " << counts_words(counts)
+          << "; con --strict gli avvisi contano come errori: nessun file scritto, restano quelli di prima\n";
     }
   }
   return fault || strict_fault || counts.errors > 0 ? kExitFault : kExitClean;

@@ -1,6 +1,7 @@
 #include "tool/definition_findings.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "model/compile.h"
 #include "model/diagnostics.h"
@@ -54,8 +55,17 @@ std::string counts_words(const finding_counts& counts) {
 
 std::string written_despite_errors(const std::string& command, const finding_counts& counts) {
   return "scenario " + command + ": " + count_words(counts.errors, "errore", "errori") +
-         " nelle definizioni: i file sono scritti comunque e il simulatore li carica, ma lo scenario non si "
-         "gioca come e' scritto (con --strict nulla sarebbe scritto)\n";
+         " nelle definizioni: scritto comunque, il simulatore carica lo scenario ma non si gioca come e' "
+         "scritto (con --strict non si scrive nulla)\n";
+}
+
+bool stopped_by_strict(const std::string& command, bool strict, const definition_check& found,
+                       const definition_paths& paths, std::ostream& err) {
+  for (const load_warning& w : found.warnings) err << format_warning(w, paths);
+  if (!strict || found.warnings.empty()) return false;
+  err << "scenario " << command << ": " << counts_words(found.counts())
+      << "; con --strict gli avvisi contano come errori: nulla e' stato scritto\n";
+  return true;
 }
 
 timetable_report add_railway_findings(const scenario_model& model, const std::vector<loaded_record>& records,

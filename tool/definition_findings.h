@@ -9,10 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "model/diagnostics.h"
 #include "model/findings.h"
 #include "model/identity.h"
 #include "model/loader.h"
@@ -87,6 +89,12 @@ struct definition_finding {
   std::string message;      // UTF-8, as check words it after "errore N: " or "avviso N: "
   std::optional<warning_kind> warning;  // what a warning is about; none for a fault
 };
+
+// For a command that writes from a clean compile (documenti, pack): lists
+// every finding on `err`, as check words it; under --strict (`strict`) any
+// finding stops the writing, which is said in a line, and true is returned.
+bool stopped_by_strict(const std::string& command, bool strict, const definition_check& found,
+                       const definition_paths& paths, std::ostream& err);
 
 // check_definitions as one list, faults first.
 std::vector<definition_finding> collect_findings(const definition_texts& texts, const scenario_identity& id);

@@ -108,7 +108,7 @@ TEST(ToolDefinitions, CleanCompileNamesWhatItWroteForEveryTrainNumber) {
     EXPECT_EQ(run.err, "");
     std::string line = "scritti";
     for (size_t i = 0; i < c.written.size(); ++i) line += (i == 0 ? " " : ", ") + dir.file(c.written[i]);
-    EXPECT_EQ(run.out, line + "; 0 avvisi\n");
+    EXPECT_EQ(run.out, line + "; 0 errori, 0 avvisi\n");
     EXPECT_EQ(names_in(dir).size(), 2 + c.written.size());
   }
 }
@@ -150,7 +150,7 @@ TEST(ToolDefinitions, MissingTrainWithWriteOnFaultWritesWhatTheProgramWrites) {
   EXPECT_EQ(run.status, kExitFault);
   EXPECT_EQ(run.err, dir.file("R_1-.txt") + ": errore 25: lettura non riuscita: manca la definizione del treno\n");
   EXPECT_EQ(run.out, "scritti " + dir.file("R_linea.dat") + ", " + dir.file("R_1.sim") + ", " +
-                         dir.file("R_1.dat") + "; 0 avvisi\n");
+                         dir.file("R_1.dat") + "; 1 errore, 0 avvisi\n");
 
   temp_dir program_dir;
   write_file(program_dir.file("R_linea.txt"), read_file(dir.file("R_linea.txt")));

@@ -105,7 +105,7 @@ TEST(ToolCompile, JsonReport) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(nlohmann::json::parse(run.out),
             nlohmann::json::parse(R"({"error_code": 0, "error_position": null, "file": null, "line": null,
-                                      "column": null, "message": "", "warnings": [], "files": [")" +
+                                      "column": null, "message": "", "warnings": [], "counts": {"errors": 0, "warnings": 0}, "files": [")" +
                                   dir.file("Brenvalo_Morvena_4815.sim") + "\", \"" +
                                   dir.file("Brenvalo_Morvena_4815.dat") + "\"]}"));
   EXPECT_FALSE(dir.has("Brenvalo_Morvena_linea.dat"));
@@ -140,7 +140,7 @@ TEST(ToolCompile, WarningsOnStandardErrorAndStrict) {
   write_built_in_with_a_warning(dir);
   tool_run run = compile({dir.str(), "--route", kRoute, "--train", kTrain});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.err.find("avviso: campo che non corrisponde a nessuna chiave, ignorato (\"pendneza\"): forse: pendenza"),
+  EXPECT_NE(run.err.find("avviso 201: campo che non corrisponde a nessuna chiave, ignorato (\"pendneza\"): forse: pendenza"),
             std::string::npos)
       << run.err;
   EXPECT_TRUE(dir.has("Brenvalo_Morvena_4815.dat"));
@@ -157,7 +157,7 @@ TEST(ToolCompile, WarningOnTheFaultsLine) {
   EXPECT_EQ(run.status, 1);
   const std::string at = dir.file("Brenvalo_Morvena_4815-.txt") + ":66:";
   EXPECT_EQ(run.err, at + "9: errore 25: lettura non riuscita: \"1x\" non e' un numero intero\nsabbia, 1x\n        ^\n" +
-                         at + "1: avviso: record dopo la sezione finale [fine], letto comunque (\"sabbia\")\nsabbia, 1x\n^\n");
+                         at + "1: avviso 207: record dopo la sezione finale [fine], letto comunque (\"sabbia\")\nsabbia, 1x\n^\n");
 }
 
 // Under --strict a warning is a fault, and a fault keeps the last good

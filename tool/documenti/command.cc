@@ -1,5 +1,5 @@
 // scenario documenti DIR --route NAME --train NUMBER [-o DIR] [--note FILE]
-//   [--sosta S] [--chilometrica crescente|decrescente]
+//   [--sosta S] [--chilometrica crescente|decrescente] [--strict]
 #include <ostream>
 
 #include "model/diagnostics.h"
@@ -15,7 +15,7 @@ namespace {
 
 constexpr char kHelp[] =
     "uso: scenario documenti DIR --route NOME --train NUMERO [-o CARTELLA] [--note FILE]\n"
-    "                        [--sosta S] [--chilometrica crescente|decrescente]\n"
+    "                        [--sosta S] [--chilometrica crescente|decrescente] [--strict]\n"
     "Scrive i tre documenti del macchinista dalle definizioni della cartella DIR, come li\n"
     "scrive il programma: NOME_NUMERO_scheda_treno.txt (la scheda treno),\n"
     "NOME_NUMERO_rallentamenti.txt (il Modulo M. 3) e NOME_NUMERO_note.txt (le note),\n"
@@ -27,7 +27,10 @@ constexpr char kHelp[] =
     "dicono restano a puntini, da riempire a mano.\n"
     "  -o CARTELLA       dove scrivere i documenti (deve esistere)\n"
     SCENARIO_PAPERS_OPTIONS_HELP
-    "Uscita: 0 scritti, 1 errore nelle definizioni, 2 comando o file non validi.\n";
+    "  --strict          ogni errore e ogni avviso ferma la scrittura\n"
+    "Gli errori e gli avvisi di check sono elencati su standard error; un orario non\n"
+    "rispettabile non ferma la scrittura (senza --strict).\n"
+    "Uscita: 0 scritti, 1 errori nelle definizioni, 2 comando o file non validi.\n";
 
 }  // namespace
 
@@ -35,7 +38,7 @@ int run_documenti(const std::vector<std::string>& words, std::ostream& out, std:
   int status = kExitClean;
   std::set<std::string> with_value = papers_option_names();
   with_value.insert("-o");
-  const auto start = start_command("documenti", words, with_value, {}, kHelp, out, err, &status);
+  const auto start = start_command("documenti", words, with_value, {"--strict"}, kHelp, out, err, &status);
   if (!start) return status;
   const std::optional<papers_options> options = papers_options_from(start->args, "documenti", err);
   if (!options) return kExitUsage;
@@ -46,6 +49,8 @@ int run_documenti(const std::vector<std::string>& words, std::ostream& out, std:
     err << "scenario documenti: le definizioni hanno un errore, nessun documento scritto\n";
     return kExitFault;
   }
+  if (stopped_by_strict("documenti", start->args.has("--strict"), found, start->set.paths(), err)) return kExitFault;
+  const finding_counts counts = found.counts();
   const std::vector<paper> papers = driver_papers(found.compiled, found.records, *options);
   std::vector<std::string> written;
   try {
@@ -58,7 +63,11 @@ int run_documenti(const std::vector<std::string>& words, std::ostream& out, std:
   }
   out << "scritti";
   for (size_t i = 0; i < written.size(); ++i) out << (i == 0 ? " " : ", ") << written[i];
-  out << "\n";
+  out << "; " << counts_words(counts) << "\n";
+  if (counts.errors > 0) {
+    err << written_despite_errors("documenti", counts);
+    return kExitFault;
+  }
   return kExitClean;
 }
 

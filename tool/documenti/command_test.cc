@@ -47,7 +47,7 @@ TEST(ToolDocumenti, WritesTheThreePapersBesideTheDefinitionsOrWhereAsked) {
   expected.insert(kPapers.begin(), kPapers.end());
   EXPECT_EQ(names_in(f.dir), expected);
   EXPECT_EQ(run.out, "scritti " + f.dir.file("Valle_12_note.txt") + ", " + f.dir.file("Valle_12_rallentamenti.txt") +
-                         ", " + f.dir.file("Valle_12_scheda_treno.txt") + "\n");
+                         ", " + f.dir.file("Valle_12_scheda_treno.txt") + "; 0 errori, 0 avvisi\n");
   const std::string card = read_file(f.dir.file("Valle_12_scheda_treno.txt"));
   EXPECT_NE(card.find("\r\n |    TRENO n. 12    |                   da: BRENVALO TERME        |"), std::string::npos)
       << card;

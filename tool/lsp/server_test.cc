@@ -90,7 +90,7 @@ TEST_F(LspServer, UnsavedMistakeIsPublishedAtItsFieldAndGoneOnceFixed) {
   const json train = diagnostics_of(train_path_);
   ASSERT_EQ(train.size(), 2u) << train.dump();
   EXPECT_EQ(train.at(1).at("message"),
-            "avviso: il file non e' in Windows-1252 (ANSI): il carattere \"\xF0\x9F\x9A\x86\" (U+1F686) non c'e' in "
+            "avviso 214: il file non e' in Windows-1252 (ANSI): il carattere \"\xF0\x9F\x9A\x86\" (U+1F686) non c'e' in "
             "quella codifica: il simulatore leggerebbe \"?\" al suo posto");
   EXPECT_EQ(train.at(1).at("severity"), 2);
   EXPECT_EQ(train.at(0).at("code"), 9);
@@ -133,7 +133,7 @@ TEST_F(LspServer, TheLineDefinitionsUnsavedTextCountsForTheTrain) {
   const json train = diagnostics_of(train_path_);
   ASSERT_FALSE(train.empty());
   for (const json& d : train) {
-    if (d.contains("code")) {
+    if (d.at("severity") == 1) {
       EXPECT_EQ(d.at("code"), 15) << d.dump();
     }
   }
@@ -238,11 +238,11 @@ TEST_F(LspServer, WarnsAboutTheEncodingAsCheckDoes) {
     write_file(train_path_, r.disk);
     const auto run = testing::run_command(run_check, {dir_.str(), "--route", "Brenvalo_Morvena", "--train", "4815"});
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(run.out, m, std::regex(R"(:(\d+):(\d+): avviso: ([^\n]*))"))) << run.out;
+    ASSERT_TRUE(std::regex_search(run.out, m, std::regex(R"(:(\d+):(\d+): (avviso \d+: [^\n]*))"))) << run.out;
     open_train(r.editor);
     const json published = diagnostics_of(train_path_);
     ASSERT_EQ(published.size(), 1u) << r.what << ": " << published.dump();
-    EXPECT_EQ(published.at(0).at("message"), "avviso: " + m[3].str()) << r.what;
+    EXPECT_EQ(published.at(0).at("message"), m[3].str()) << r.what;
     EXPECT_EQ(published.at(0).at("range").at("start").at("line").get<int>() + 1, std::stoi(m[1].str())) << r.what;
     EXPECT_EQ(published.at(0).at("range").at("start").at("character").get<int>() + 1, std::stoi(m[2].str())) << r.what;
   }
@@ -261,7 +261,7 @@ TEST_F(LspServer, WarnsAboutTheEncodingAsCheckDoes) {
   const json published = diagnostics_of(train_path_);
   ASSERT_EQ(published.size(), 1u) << published.dump();
   EXPECT_EQ(published.at(0).at("message"),
-            "avviso: il file non e' in Windows-1252 (ANSI): il carattere \"\xE2\x86\x92\" (U+2192) non c'e' in quella "
+            "avviso 214: il file non e' in Windows-1252 (ANSI): il carattere \"\xE2\x86\x92\" (U+2192) non c'e' in quella "
             "codifica: il simulatore leggerebbe \"?\" al suo posto; come lui altri 2 caratteri del file");
   EXPECT_EQ(published.at(0).at("range").at("start").at("character"), 4);
 }

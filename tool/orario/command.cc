@@ -38,8 +38,10 @@ constexpr char kHelp[] =
     "  --accelerazione A  accelerazione massima del treno in m/s2 (0,8)\n"
     "  --potenza P        potenza del treno in kW per tonnellata (12)\n"
     "La frenatura viene dalla percentuale di massa frenata della definizione del treno.\n"
-    "Uscita: 0 orario rispettabile, 1 errore nelle definizioni o una tratta non\n"
-    "rispettabile, 2 comando o file non validi.\n";
+    "Dopo la tabella, su standard error, gli errori e gli avvisi che check da' per le stesse\n"
+    "definizioni (con la sosta e il margine scelti qui).\n"
+    "Uscita: 0 nessun errore, 1 errori nelle definizioni (per esempio una tratta non\n"
+    "rispettabile), 2 comando o file non validi.\n";
 
 // A positive number from the command line, with a decimal point or comma.
 std::optional<double> positive(const std::string& text) {
@@ -86,14 +88,6 @@ const char* verdict_words(verdict v) {
   }
   return "ok";
 }
-// What check counts as an error: a section the train cannot keep, or one
-// that a time which is none or a point it cannot pass leaves without a
-// figure. Times that go backwards are a warning there, and so here.
-bool is_fault(const timetable_section& s, double margin) {
-  const verdict v = verdict_of(s, margin);
-  return v == verdict::impossible || (v == verdict::not_computable && s.gap != section_gap::backwards);
-}
-
 // The margin in words: what is left, or what is missing; never a
 // negative duration.
 std::string margin_words(const timetable_section& s) {
@@ -143,22 +137,24 @@ int run_orario(const std::vector<std::string>& words, std::ostream& out, std::os
     }
   }
 
-  const definition_check found = check_definitions(start->texts, scenario_identity{start->set.route, start->set.train});
+  // The verdict is check's, with this command's dwell and margin.
+  railway_options words_options;
+  words_options.timetable = options;
+  const definition_check found =
+      check_definitions(start->texts, scenario_identity{start->set.route, start->set.train}, words_options);
+  const definition_paths paths = start->set.paths();
   if (found.reported) {
-    err << format_fault(found.reported, start->set.paths());
+    err << format_fault(found.reported, paths);
     err << "scenario orario: le definizioni hanno un errore, nessun orario calcolato\n";
     return kExitFault;
   }
-  const timetable_report r = timetable_of(found.compiled, found.records, options, start->texts.train.value_or(""));
-  railway_options words_options;
+  const timetable_report& r = *found.timetable;
+  const finding_counts counts = found.counts();
   words_options.train_file = train_definition_name(start->set.route, start->set.train);
   // The definition that holds the point the train cannot pass.
   const std::string obstacle_file = !r.obstacle                               ? std::string()
                                     : r.obstacle->file == definition_file::line ? line_definition_name(start->set.route)
                                                                                 : words_options.train_file;
-  bool impossible = false;
-  for (const timetable_section& s : r.sections) impossible |= is_fault(s, options.margin_warning);
-
   if (start->args.has("--json")) {
     nlohmann::json sections = nlohmann::json::array();
     for (const timetable_section& s : r.sections) {
@@ -190,7 +186,9 @@ int run_orario(const std::vector<std::string>& words, std::ostream& out, std::os
                                                                             {"file", obstacle_file},
                                                                             {"riga", r.obstacle->line},
                                                                             {"motivo", obstacle_words(r, words_options)}}
-                                                           : nlohmann::json(nullptr)}});
+                                                           : nlohmann::json(nullptr)},
+                                   {"segnalazioni", warnings_json(found.warnings, paths)},
+                                   {"counts", {{"errors", counts.errors}, {"warnings", counts.warnings}}}});
   } else if (r.sections.empty()) {
     out << "nessuna tratta fra due stazioni con un orario: niente da confrontare\n";
   } else {
@@ -238,7 +236,13 @@ int run_orario(const std::vector<std::string>& words, std::ostream& out, std::os
       }
     }
   }
-  return impossible ? kExitFault : kExitClean;
+  if (!start->args.has("--json")) {
+    // What check says of the same definitions, after the table.
+    out << std::flush;
+    for (const load_warning& w : found.warnings) err << format_warning(w, paths);
+    err << counts_words(counts) << "\n";
+  }
+  return counts.errors > 0 ? kExitFault : kExitClean;
 }
 
 }  // namespace scenario::tool

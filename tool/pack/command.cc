@@ -1,4 +1,4 @@
-// scenario pack DIR --route NAME --train NUMBER -o FILE [--program FILE]
+// scenario pack DIR --route NAME --train NUMBER -o FILE [--program FILE] [--strict]
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -26,7 +26,7 @@ namespace scenario::tool {
 namespace {
 
 constexpr char kHelp[] =
-    "uso: scenario pack DIR --route NOME --train NUMERO -o FILE [--program PROGRAMMA]\n"
+    "uso: scenario pack DIR --route NOME --train NUMERO -o FILE [--program PROGRAMMA] [--strict]\n"
     "                   [--note FILE] [--sosta S] [--chilometrica crescente|decrescente]\n"
     "Prepara da distribuire lo scenario delle definizioni della cartella DIR.\n"
     "Con -o FILE.zip scrive un archivio con i tre file compilati, i tre documenti per il\n"
@@ -40,9 +40,11 @@ constexpr char kHelp[] =
     SCENARIO_PAPERS_OPTIONS_HELP
     "  --program PROGRAMMA  parte da questo programma invece (da Linux, il .exe dello zip\n"
     "                       per Windows prepara un programma per Windows)\n"
+    "  --strict             ogni errore e ogni avviso ferma la scrittura\n"
     "FILE non deve esistere: pack non sostituisce mai un file. Le definizioni devono\n"
-    "compilare senza errori.\n"
-    "Uscita: 0 scritto, 1 errore nelle definizioni, 2 comando o file non validi.\n";
+    "compilare senza errori del formato; gli errori e gli avvisi di check sono elencati su\n"
+    "standard error, e un orario non rispettabile non ferma la scrittura (senza --strict).\n"
+    "Uscita: 0 scritto, 1 errori nelle definizioni, 2 comando o file non validi.\n";
 
 // The image of the program to append to, or why it cannot be used.
 struct program_base {
@@ -72,7 +74,7 @@ int run_pack(const std::vector<std::string>& words, std::ostream& out, std::ostr
   int status = kExitClean;
   std::set<std::string> with_value = papers_option_names();
   with_value.insert({"-o", "--program"});
-  const auto start = start_command("pack", words, with_value, {}, kHelp, out, err, &status);
+  const auto start = start_command("pack", words, with_value, {"--strict"}, kHelp, out, err, &status);
   if (!start) return status;
   const std::optional<papers_options> options = papers_options_from(start->args, "pack", err);
   if (!options) return kExitUsage;
@@ -96,6 +98,8 @@ int run_pack(const std::vector<std::string>& words, std::ostream& out, std::ostr
     err << "scenario: le definizioni hanno un errore: nulla e' stato scritto\n";
     return kExitFault;
   }
+  if (stopped_by_strict("pack", start->args.has("--strict"), found, set.paths(), err)) return kExitFault;
+  const finding_counts counts = found.counts();
   const scenario_model& model = found.compiled;
 
   packed_scenario packed;
@@ -148,7 +152,11 @@ int run_pack(const std::vector<std::string>& words, std::ostream& out, std::ostr
     std::filesystem::permissions(target, perms::owner_exec | perms::group_exec | perms::others_exec,
                                  std::filesystem::perm_options::add, ec);
   }
-  out << "scritto " << target << " (" << bytes.size() << " byte)\n";
+  out << "scritto " << target << " (" << bytes.size() << " byte); " << counts_words(counts) << "\n";
+  if (counts.errors > 0) {
+    err << written_despite_errors("pack", counts);
+    return kExitFault;
+  }
   return kExitClean;
 }
 

@@ -100,7 +100,7 @@ TEST(RailwayImpossibleFigures, EachCaseInWordsAtItsRecordInCheckAndOrario) {
       {"brakes of 12 % on the descents",
        {{kTrain, "percentuale massa frenata,    120", "percentuale massa frenata,    12"}},
        1,
-       std::string(kLine) + ":111:1: errore: orario non rispettabile: con massa frenata 12 % " + braked +
+       std::string(kLine) + ":111:1: errore 301: orario non rispettabile: con massa frenata 12 % " + braked +
            " il treno non si ferma in discesa del 24 per mille (da 14950 m), e cosi' su 11 altre pendenze piu' avanti: "
            "nessuna tratta oltre si puo' calcolare",
        "non calcolabile: il treno non passa oltre 14950 m", 3},
@@ -108,24 +108,24 @@ TEST(RailwayImpossibleFigures, EachCaseInWordsAtItsRecordInCheckAndOrario) {
        {{kTrain, "percentuale massa frenata,    120", "percentuale massa frenata,    100"},
         {kLine, "pendenza,  17900,  -26", "pendenza,  17900,  -100"}},
        1,
-       std::string(kLine) + ":112:1: errore: orario non rispettabile: con massa frenata 100 % " + braked +
+       std::string(kLine) + ":112:1: errore 301: orario non rispettabile: con massa frenata 100 % " + braked +
            " il treno non si ferma in discesa del 100 per mille (da 17900 m)",
        "non calcolabile: il treno non passa oltre 17900 m", 2},
       {"a speed limit of 0 km/h",
        {{kTrain, "velocita,       0,    80", "velocita,       0,    0"}},
        1,
-       std::string(kTrain) + ":32:1: errore: orario non rispettabile: con un limite di 0 km/h da 0 m il treno non "
+       std::string(kTrain) + ":32:1: errore 301: orario non rispettabile: con un limite di 0 km/h da 0 m il treno non "
                              "puo' muoversi",
        "non calcolabile: il treno non passa oltre 0 m", 6},
       {"a slowdown of 0 km/h",
        {{kTrain, "rallentamento,    4850,    30,", "rallentamento,    4850,    0,"}},
        1,
-       std::string(kTrain) + ":47:1: errore: orario non rispettabile: un rallentamento a 0 km/h da 4850 m ferma il treno",
+       std::string(kTrain) + ":47:1: errore 301: orario non rispettabile: un rallentamento a 0 km/h da 4850 m ferma il treno",
        "non calcolabile: il treno non passa oltre 4850 m", 5},
       {"a slowdown of -5 km/h",
        {{kTrain, "rallentamento,    4850,    30,", "rallentamento,    4850,    -5,"}},
        1,
-       std::string(kTrain) + ":47:1: errore: orario non rispettabile: un rallentamento a -5 km/h da 4850 m ferma il treno",
+       std::string(kTrain) + ":47:1: errore 301: orario non rispettabile: un rallentamento a -5 km/h da 4850 m ferma il treno",
        "non calcolabile: il treno non passa oltre 4850 m", 5},
       {"a timetable past midnight",
        {{kTrain, "orologio,    9 ", "orologio,    23"},
@@ -142,9 +142,9 @@ TEST(RailwayImpossibleFigures, EachCaseInWordsAtItsRecordInCheckAndOrario) {
       {"a station time with 69 minutes",
        {{kTrain, "60,   9,31, 0, MOLINO", "60,   9,69, 0, MOLINO"}},
        1,
-       std::string(kTrain) + ":36:64: errore: orario non rispettabile: l'orario 9.69.00 di MOLINO DEL PALLONE non e' "
-                             "un'ora del giorno (ore da 0 a 23, minuti e secondi da 0 a 59): le tratte da e per questa "
-                             "stazione non si calcolano",
+       // The reader's one error, at the minutes.
+       std::string(kTrain) + ":36:66: errore 211: orario non valido: 9, 69, 0: le ore vanno da 0 a 23, i minuti e i "
+                             "secondi da 0 a 59",
        "non calcolabile: l'orario di MOLINO DEL PALLONE (9.69.00) non e' un'ora del giorno", 2},
   };
   for (const figure_case& c : cases) {

@@ -55,24 +55,24 @@ TEST(RailwayFindings, EachAtItsRecordWithItsFigures) {
     std::string report;  // what check prints after the folder
   } cases[] = {
       {"a section scheduled far too short", {molino}, 1,
-       "/Brenvalo_Morvena_4815-.txt:36:1: errore: orario non rispettabile: servono almeno 5 min 31 s da PONTE DELLA "
+       "/Brenvalo_Morvena_4815-.txt:36:1: errore 301: orario non rispettabile: servono almeno 5 min 31 s da PONTE DELLA "
        "VENTURINA, ne sono previsti 1 min 0 s\n"
        "stazione,    7700, 22,  300,  0, 0, 1,  0,0,0,  4,1,1,   60,   9,26, 0, MOLINO DEL PALLONE\n^\n"},
       {"a section with little margin", {{"60,   9,31, 0, MOLINO", "60,   9,30,40, MOLINO"}}, 0,
-       "/Brenvalo_Morvena_4815-.txt:36:1: avviso: orario con poco margine: da PONTE DELLA VENTURINA servono almeno "
+       "/Brenvalo_Morvena_4815-.txt:36:1: avviso 302: orario con poco margine: da PONTE DELLA VENTURINA servono almeno "
        "5 min 31 s, ne sono previsti 5 min 40 s: margine 2,7 %, meno del 3 %\n"},
       {"a curve too sharp for its limit", {{"velocita,       0,    80", "velocita,       0,    90"}}, 0,
-       "/Brenvalo_Morvena_linea.txt:17:1: avviso: curva troppo stretta per la velocita' ammessa: il raggio di 333 m "
+       "/Brenvalo_Morvena_linea.txt:17:1: avviso 303: curva troppo stretta per la velocita' ammessa: il raggio di 333 m "
        "ammette 85 km/h (sopraelevazione 160 mm, insufficienza 100 mm), il limite e' 90 km/h\ncurvad6,  3850 , 250 \n^\n"},
       {"a warning board too near for a faster train with weaker brakes",
        {{"velocita,       0,    80", "velocita,       0,   130"},
         {"percentuale massa frenata,    120", "percentuale massa frenata,    60"}},
        0,
-       "/Brenvalo_Morvena_4815-.txt:48:1: avviso: cartello di avviso troppo vicino al rallentamento: il cartello sta "
+       "/Brenvalo_Morvena_4815-.txt:48:1: avviso 304: cartello di avviso troppo vicino al rallentamento: il cartello sta "
        "1200 m prima del rallentamento, per frenare da 130 a 30 km/h con massa frenata 60 % "
        "(Brenvalo_Morvena_4815-.txt, riga 3) ne servono "},
       {"a descent the brakes cannot hold", {{"percentuale massa frenata,    120", "percentuale massa frenata,    15"}}, 1,
-       "/Brenvalo_Morvena_linea.txt:111:1: errore: orario non rispettabile: con massa frenata 15 % "
+       "/Brenvalo_Morvena_linea.txt:111:1: errore 301: orario non rispettabile: con massa frenata 15 % "
        "(Brenvalo_Morvena_4815-.txt, riga 3) il treno non si ferma in discesa del 24 per mille (da 14950 m)"},
   };
   for (const finding_case& c : cases) {
@@ -88,7 +88,7 @@ TEST(RailwayFindings, EachAtItsRecordWithItsFigures) {
 
 TEST(RailwayFindings, TheCurveCheckNamesRadiusSpeedAndLimit) {
   const tool_run run = check_with("Brenvalo_Morvena_4815-.txt", {{"velocita,       0,    80", "velocita,       0,    90"}});
-  EXPECT_NE(run.out.find("avviso: curva troppo stretta per la velocita' ammessa: il raggio di 333 m ammette 85 km/h "
+  EXPECT_NE(run.out.find("avviso 303: curva troppo stretta per la velocita' ammessa: il raggio di 333 m ammette 85 km/h "
                          "(sopraelevazione 160 mm, insufficienza 100 mm), il limite e' 90 km/h"),
             std::string::npos)
       << run.out;

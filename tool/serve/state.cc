@@ -53,7 +53,7 @@ json diagnostics(const definition_check& found, const definition_paths& paths, c
     // The page reads Italian names.
     json out = {{"gravita", d["severity"]}, {"file", d["file"]}, {"riga", d["line"]}, {"colonna", d["column"]},
                 {"messaggio", d["message"]}, {"testo", d["testo"]}, {"posizione", d["posizione"]}};
-    if (e.fault) out["codice"] = d["code"];
+    out["codice"] = d["code"];
     if (!e.fault) out["tipo"] = d["kind"];
     list.push_back(out);
   }
@@ -149,8 +149,8 @@ void live_scenario::show(const definition_check& found) {
             {"aggiornato", !found.reported},
             {"diagnostica", diagnostics(found, paths, records)},
             {"non_elencati", found.in_order.size() - std::min(found.in_order.size(), kMostListed)},
-            {"errori", found.faults.size()},
-            {"avvisi", found.warnings.size()},
+            {"errori", found.counts().errors},
+            {"avvisi", found.counts().warnings},
             {"disegno", drawing_}};
   state_text_ = std::make_shared<const std::string>(state_.dump(-1, ' ', false, json::error_handler_t::replace));
 }
