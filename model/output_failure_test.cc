@@ -200,7 +200,9 @@ TEST_F(OutputFailure, FullDiskWhileThePlanIsWrittenKeepsOldSet) {
     compile(dir, kNew);
     ADD_FAILURE() << "the compile went through";
   } catch (const file_error& e) {
-    EXPECT_NE(std::string(e.what()).find("impossibile scrivere"), std::string::npos) << e.what();
+    // The message names the file asked for, not its temporary.
+    EXPECT_EQ(std::string(e.what()).rfind("impossibile scrivere " + dir.file(kPlan) + ": ", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).find(".part"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(fs::is_symlink(dir.file(std::string(kPlan) + ".part")));  // the temporary is gone
   EXPECT_EQ(changes(before, outputs(dir)), "");

@@ -41,12 +41,14 @@ std::string describe(const std::string& what, const std::string& path, int err) 
   return what + " " + path + ": " + why(std::error_code(err, std::generic_category()));
 }
 
-// A temporary file being written; the first failure is kept and every
-// write after it skipped.
+// A temporary file being written beside the file it will replace; the
+// first failure is kept and every write after it skipped. A failure names
+// the file the author asked for, never its temporary.
 class temp_file {
  public:
-  explicit temp_file(const std::string& path) : path_(path), f_(std::fopen(path.c_str(), "wb")) {
-    if (!f_) throw file_error(describe("impossibile creare", path, errno));
+  explicit temp_file(const std::string& final_path)
+      : path_(final_path), f_(std::fopen((final_path + ".part").c_str(), "wb")) {
+    if (!f_) throw file_error(describe("impossibile creare", final_path, errno));
   }
   ~temp_file() {
     if (f_) std::fclose(f_);
@@ -214,7 +216,7 @@ output_set::entry& output_set::begin_entry(const std::string& name) {
 
 void output_set::write(const std::string& name, const std::function<void(const chunk_writer&)>& encode) {
   const size_t at_entry = entries_.size();
-  temp_file f(path_in(directory_, name) + ".part");
+  temp_file f(path_in(directory_, name));
   begin_entry(name);
   uint64_t at = 0;
   encode([&](std::string_view chunk) {
@@ -228,7 +230,7 @@ void output_set::write(const std::string& name, const std::function<void(const c
 void output_set::write_pieces(const std::string& name, uint64_t size,
                               const std::function<void(const piece_writer&)>& encode) {
   const size_t at_entry = entries_.size();
-  temp_file f(path_in(directory_, name) + ".part");
+  temp_file f(path_in(directory_, name));
   begin_entry(name);
   f.prepare_for_pieces(size);
   piece_queue queue;

@@ -7,6 +7,7 @@
 #include "tool/commands.h"
 #include "tool/definition_findings.h"
 #include "tool/definitions.h"
+#include "tool/output_folder.h"
 #include "tool/papers/papers.h"
 #include "tool/papers/papers_arguments.h"
 
@@ -53,8 +54,13 @@ int run_documenti(const std::vector<std::string>& words, std::ostream& out, std:
   const finding_counts counts = found.counts();
   const std::vector<paper> papers = driver_papers(found.compiled, found.records, *options);
   std::vector<std::string> written;
+  const std::string folder = start->args.value("-o").value_or(start->set.directory);
+  if (const auto problem = make_output_folder(folder)) {
+    err << "scenario documenti: " << *problem << "\n";
+    return kExitUsage;
+  }
   try {
-    output_set files(start->args.value("-o").value_or(start->set.directory));
+    output_set files(folder);
     for (const paper& p : papers) files.write(p.file_name, [&p](const chunk_writer& write) { write(p.bytes); });
     written = files.commit();
   } catch (const file_error& e) {

@@ -11,6 +11,7 @@
 #include "tool/map/imported_track.h"
 #include "tool/map/route_map.h"
 #include "tool/map/svg_output.h"
+#include "tool/output_folder.h"
 
 namespace scenario::tool {
 namespace {
@@ -64,6 +65,7 @@ int run_map(const std::vector<std::string>& words, std::ostream& out, std::ostre
     return kExitClean;
   }
   try {
+    if (const auto problem = make_folder_of(*output)) throw file_error(*problem);
     replace_file(*output, svg);
   } catch (const file_error& e) {
     err << "scenario map: " << e.what() << "\n";

@@ -15,6 +15,7 @@
 #include "tool/definitions.h"
 #include "tool/map/run_diagrams.h"
 #include "tool/map/svg_output.h"
+#include "tool/output_folder.h"
 #include "tool/railway/railway_findings.h"
 #include "tool/railway/timetable.h"
 #include "tool/report_json.h"
@@ -229,6 +230,7 @@ int run_orario(const std::vector<std::string>& words, std::ostream& out, std::os
       out << svg;
     } else {
       try {
+        if (const auto problem = make_folder_of(*output)) throw file_error(*problem);
         replace_file(*output, svg);
       } catch (const file_error& e) {
         err << "scenario orario: " << e.what() << "\n";

@@ -16,6 +16,7 @@
 #include "tool/commands.h"
 #include "tool/definition_findings.h"
 #include "tool/definitions.h"
+#include "tool/output_folder.h"
 #include "tool/pack/own_program.h"
 #include "tool/pack/zip_archive.h"
 #include "tool/pack/zip_readme.h"
@@ -81,12 +82,12 @@ int run_pack(const std::vector<std::string>& words, std::ostream& out, std::ostr
   const definition_set& set = start->set;
   const std::string target = start->args.value("-o").value_or("");
   if (target.empty()) {
-    err << "scenario: manca -o FILE (un programma, o FILE.zip per un archivio)\n" << kHelp;
+    err << "scenario pack: manca -o FILE (un programma, o FILE.zip per un archivio)\n" << kHelp;
     return kExitUsage;
   }
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
-    err << "scenario: " << target << " esiste gia': pack non sostituisce mai un file, scegliere un altro nome\n";
+    err << "scenario pack: " << target << " esiste gia': pack non sostituisce mai un file, scegliere un altro nome\n";
     return kExitUsage;
   }
 
@@ -95,7 +96,7 @@ int run_pack(const std::vector<std::string>& words, std::ostream& out, std::ostr
   const definition_check found = check_definitions(start->texts, {set.route, set.train});
   if (found.reported) {
     err << format_fault(found.reported, set.paths());
-    err << "scenario: le definizioni hanno un errore: nulla e' stato scritto\n";
+    err << "scenario pack: le definizioni hanno un errore: nulla e' stato scritto\n";
     return kExitFault;
   }
   if (stopped_by_strict("pack", start->args.has("--strict"), found, set.paths(), err)) return kExitFault;
@@ -112,7 +113,7 @@ int run_pack(const std::vector<std::string>& words, std::ostream& out, std::ostr
 
   // The names the program would write, judged as its reader judges them.
   if (const std::optional<std::string> problem = packed_names_problem(packed)) {
-    err << "scenario: " << *problem << ": nulla e' stato scritto\n";
+    err << "scenario pack: " << *problem << ": nulla e' stato scritto\n";
     return kExitUsage;
   }
 
@@ -135,15 +136,16 @@ int run_pack(const std::vector<std::string>& words, std::ostream& out, std::ostr
     const std::string program = start->args.value("--program").value_or(program_beside_tool());
     const program_base base = read_program(program);
     if (!base.problem.empty()) {
-      err << "scenario: " << base.problem << "\n";
+      err << "scenario pack: " << base.problem << "\n";
       return kExitUsage;
     }
     bytes = base.image + encode_packed_scenario(packed);
   }
   try {
+    if (const auto problem = make_folder_of(target)) throw file_error(*problem);
     replace_file(target, bytes);
   } catch (const file_error& e) {
-    err << "scenario: " << e.what() << "\n";
+    err << "scenario pack: " << e.what() << "\n";
     return kExitUsage;
   }
   if (!zip) {
