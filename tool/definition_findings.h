@@ -40,8 +40,8 @@ std::string counts_words(const finding_counts& counts);
 // kept): "scenario COMMAND: ...", with its line end.
 std::string written_despite_errors(const std::string& command, const finding_counts& counts);
 
-// The railway checks of a clean compile (timetable, curves, warning
-// boards) on the model and the records it read: each finding is added to
+// The railway checks of a clean compile (timetable, curves, speed boards,
+// warning boards) on the model and the records it read: each finding is added to
 // `warnings` with its source line quoted from `texts`. Returns the
 // timetable the findings were made from.
 timetable_report add_railway_findings(const scenario_model& model, const std::vector<loaded_record>& records,
