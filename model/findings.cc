@@ -133,6 +133,8 @@ constexpr warning_text kWarnings[] = {
      "curva troppo stretta per la velocita' ammessa"},
     {warning_kind::warning_board_too_near, 304, "warning_board_too_near", false,
      "cartello di avviso troppo vicino al rallentamento"},
+    {warning_kind::board_too_fast_for_curve, 305, "board_too_fast_for_curve", false,
+     "cartello di velocita' massima oltre cio' che ammette una curva che copre"},
 };
 
 const warning_text& find_warning(warning_kind kind) {

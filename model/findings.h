@@ -118,6 +118,7 @@ enum class warning_kind {
   timetable_tight,         // a section whose margin is under the threshold
   curve_too_fast,          // a speed limit above what a curve's radius allows
   warning_board_too_near,  // a slowdown's warning board nearer than the braking distance
+  board_too_fast_for_curve,  // a speed board's rank speed above what a curve it covers allows
 };
 
 // A warning that counts as an error wherever the definitions are judged: a

@@ -1,4 +1,4 @@
-// scenario check DIR --route NAME --train NUMBER [--strict] [--json]
+// scenario check DIR --route NAME --train NUMBER [--strict] [--json] [--rank X]
 #include <algorithm>
 #include <ostream>
 
@@ -12,7 +12,7 @@ namespace scenario::tool {
 namespace {
 
 constexpr char kHelp[] =
-    "uso: scenario check DIR --route NOME --train NUMERO [--strict] [--json]\n"
+    "uso: scenario check DIR --route NOME --train NUMERO [--strict] [--json] [--rank X]\n"
     "Legge NOME_linea.txt e NOME_NUMERO-.txt della cartella DIR come li compilerebbe\n"
     "compile, senza scrivere nulla e senza toccare i file, e segnala con file, riga,\n"
     "colonna e campo ogni errore (dopo un errore prosegue dal record seguente) e ogni\n"
@@ -21,6 +21,8 @@ constexpr char kHelp[] =
     "  --strict  gli avvisi contano come errori (uscita 1)\n"
     "  --json    un oggetto JSON su standard output con ogni errore e avviso, i totali e\n"
     "            l'errore che riporterebbe compile\n"
+    "  --rank X  (o --rango X) rango di velocita' del treno: A (se manca), B o C; in curva\n"
+    "            il limite del treno e' al piu' c per la radice del raggio, c = 4,6 / 4,9 / 5,15\n"
     "Uscita: 0 nessun errore (avvisi ammessi), 1 errori nelle definizioni, 2 comando o\n"
     "file non validi.\n";
 
@@ -28,12 +30,19 @@ constexpr char kHelp[] =
 
 int run_check(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
   int status = kExitClean;
-  const auto start = start_command("check", words, {}, {"--strict", "--json"}, kHelp, out, err, &status);
+  const auto start =
+      start_command("check", words, {"--rank", "--rango"}, {"--strict", "--json"}, kHelp, out, err, &status);
   if (!start) return status;
   const definition_paths paths = start->set.paths();
 
+  railway_options options;
+  if (const auto rank = rank_option("check", start->args, err)) {
+    options.rank = *rank;
+  } else {
+    return kExitUsage;
+  }
   const definition_check found =
-      check_definitions(start->texts, scenario_identity{start->set.route, start->set.train});
+      check_definitions(start->texts, scenario_identity{start->set.route, start->set.train}, options);
   const fault_state& reported = found.reported;
   const std::vector<fault_state>& faults = found.faults;
   const std::vector<load_warning>& warnings = found.warnings;

@@ -68,6 +68,26 @@ bool stopped_by_strict(const std::string& command, bool strict, const definition
   return true;
 }
 
+std::optional<speed_rank> rank_option(const std::string& command, const arguments& args, std::ostream& err) {
+  const auto english = args.value("--rank"), italian = args.value("--rango");
+  std::optional<speed_rank> rank = speed_rank::a;
+  for (const auto& [name, text] : {std::pair{"--rank", english}, std::pair{"--rango", italian}}) {
+    if (!text) continue;
+    const auto given = parse_speed_rank(*text);
+    if (!given) {
+      err << "scenario " << command << ": " << name << " vuole A, B o C, non \"" << *text << "\"\n";
+      return std::nullopt;
+    }
+    rank = given;
+  }
+  if (english && italian && parse_speed_rank(*english) != parse_speed_rank(*italian)) {
+    err << "scenario " << command << ": --rank " << *english << " e --rango " << *italian
+        << " dicono due ranghi diversi: darne uno\n";
+    return std::nullopt;
+  }
+  return rank;
+}
+
 timetable_report add_railway_findings(const scenario_model& model, const std::vector<loaded_record>& records,
                                       const definition_texts& texts, const scenario_identity& id,
                                       const railway_options& options, std::vector<load_warning>& warnings) {

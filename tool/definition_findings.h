@@ -18,6 +18,7 @@
 #include "model/findings.h"
 #include "model/identity.h"
 #include "model/loader.h"
+#include "tool/arguments.h"
 #include "tool/railway/railway_findings.h"
 #include "tool/railway/timetable.h"
 
@@ -39,13 +40,19 @@ std::string counts_words(const finding_counts& counts);
 // kept): "scenario COMMAND: ...", with its line end.
 std::string written_despite_errors(const std::string& command, const finding_counts& counts);
 
-// The railway checks of a clean compile (timetable, curves, warning
-// boards) on the model and the records it read: each finding is added to
+// The railway checks of a clean compile (timetable, curves, speed boards,
+// warning boards) on the model and the records it read: each finding is added to
 // `warnings` with its source line quoted from `texts`. Returns the
 // timetable the findings were made from.
 timetable_report add_railway_findings(const scenario_model& model, const std::vector<loaded_record>& records,
                                       const definition_texts& texts, const scenario_identity& id,
                                       const railway_options& options, std::vector<load_warning>& warnings);
+
+// The speed rank the train's limits are held to: --rank A|B|C (or
+// --rango), A when neither is given. A value that is no rank, or the two
+// options disagreeing, is said in one line on `err` ("scenario COMMAND:
+// ...") and gives nullopt.
+std::optional<speed_rank> rank_option(const std::string& command, const arguments& args, std::ostream& err);
 
 // What a check finds: every fault (the reading goes on after each at the
 // next record) and every warning, and the one fault a compile of the same

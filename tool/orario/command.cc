@@ -1,5 +1,5 @@
 // scenario orario DIR --route NAME --train NUMBER [-o FILE.svg] [--json]
-//   [--sosta S] [--margine P] [--passo M] [--accelerazione A] [--potenza P]
+//   [--sosta S] [--margine P] [--passo M] [--accelerazione A] [--potenza P] [--rank X]
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -26,6 +26,7 @@ namespace {
 constexpr char kHelp[] =
     "uso: scenario orario DIR --route NOME --train NUMERO [-o FILE.svg] [--json]\n"
     "                     [--sosta S] [--margine P] [--passo M] [--accelerazione A] [--potenza P]\n"
+    "                     [--rank X]\n"
     "Compila in memoria le definizioni della cartella DIR, calcola la corsa piu' veloce del\n"
     "treno che rispetta ogni limite (velocita' del treno, rallentamenti, fermate) e confronta\n"
     "con l'orario ogni tratta fra due stazioni con un orario: tempo previsto, tempo minimo,\n"
@@ -38,9 +39,12 @@ constexpr char kHelp[] =
     "  --passo M          metri fra i punti del calcolo (1)\n"
     "  --accelerazione A  accelerazione massima del treno in m/s2 (0,8)\n"
     "  --potenza P        potenza del treno in kW per tonnellata (12)\n"
+    "  --rank X           (o --rango X) rango di velocita' del treno: A (se manca), B o C;\n"
+    "                     in curva il limite del treno e' al piu' c per la radice del\n"
+    "                     raggio, c = 4,6 / 4,9 / 5,15\n"
     "La frenatura viene dalla percentuale di massa frenata della definizione del treno.\n"
     "Dopo la tabella, su standard error, gli errori e gli avvisi che check da' per le stesse\n"
-    "definizioni (con la sosta e il margine scelti qui).\n"
+    "definizioni (con la sosta, il margine e il rango scelti qui).\n"
     "Uscita: 0 nessun errore, 1 errori nelle definizioni (per esempio una tratta non\n"
     "rispettabile), 2 comando o file non validi.\n";
 
@@ -107,7 +111,9 @@ std::string padded(const std::string& utf8, size_t width) {
 int run_orario(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
   int status = kExitClean;
   const auto start = start_command("orario", words,
-                                   {"-o", "--sosta", "--margine", "--passo", "--accelerazione", "--potenza"}, {"--json"},
+                                   {"-o", "--sosta", "--margine", "--passo", "--accelerazione", "--potenza",
+                                    "--rank", "--rango"},
+                                   {"--json"},
                                    kHelp, out, err, &status);
   if (!start) return status;
   timetable_options options;
@@ -138,9 +144,14 @@ int run_orario(const std::vector<std::string>& words, std::ostream& out, std::os
     }
   }
 
-  // The verdict is check's, with this command's dwell and margin.
+  // The verdict is check's, with this command's dwell, margin and rank.
   railway_options words_options;
   words_options.timetable = options;
+  if (const auto rank = rank_option("orario", start->args, err)) {
+    words_options.rank = *rank;
+  } else {
+    return kExitUsage;
+  }
   const definition_check found =
       check_definitions(start->texts, scenario_identity{start->set.route, start->set.train}, words_options);
   const definition_paths paths = start->set.paths();

@@ -5,9 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "model/record_fields.h"
-#include "model/ansi_text.h"
-
 namespace scenario::tool {
 namespace {
 
@@ -141,20 +138,19 @@ std::vector<load_warning> railway_findings(const std::vector<loaded_record>& rec
   for (const loaded_record& r : records) {
     if (!r.whole) continue;
     if (r.kind == record_object::curve && r.numbers.size() >= 2 && r.numbers[1] > 0) {
-      const curve_key key = read_curve_key(to_lower_ansi(r.key));
-      if (key.curve_class < 1 || key.curve_class > 6) continue;
-      const double radius = 1 / kCurveCurvature[key.curve_class - 1];
-      const double allowed = curve_speed(radius, options.cant, options.cant_deficiency);
+      const auto radius = curve_radius(r);
+      if (!radius) continue;
+      const double allowed = rank_curve_speed(options.rank, *radius);
       // The highest limit on the curve, as far as the route goes.
       double limit = 0;
       const int64_t from = std::clamp<int64_t>(r.numbers[0], 0, t.line.length);
       const int64_t to = std::min<int64_t>(from + std::clamp<int64_t>(r.numbers[1], 0, t.line.length), t.line.length);
       for (int64_t m = from; m < to; m += 50) limit = std::max(limit, t.line.line_limit_at(static_cast<double>(m)));
-      if (limit > allowed + 0.5) {
+      if (limit > allowed) {
         out.push_back(at_record(warning_kind::curve_too_fast, r,
-                                "il raggio di " + whole(radius) + " m ammette " + whole(std::floor(allowed)) +
-                                    " km/h (sopraelevazione " + whole(options.cant) + " mm, insufficienza " +
-                                    whole(options.cant_deficiency) + " mm), il limite e' " + whole(limit) + " km/h"));
+                                "il raggio di " + whole(*radius) + " m ammette " + whole(allowed) + " km/h in rango " +
+                                    rank_letter(options.rank) + " (" + rank_coefficient_words(options.rank) +
+                                    " per la radice del raggio), il limite e' " + whole(limit) + " km/h"));
       }
     } else if (r.kind == record_object::slowdown && r.numbers.size() >= 2 && r.numbers[0] >= kFirstWarnedSlowdown) {
       const double x = static_cast<double>(r.numbers[0]), to = static_cast<double>(r.numbers[1]);
@@ -184,6 +180,7 @@ std::vector<load_warning> railway_findings(const std::vector<loaded_record>& rec
       }
     }
   }
+  for (load_warning& w : board_speed_findings(records, t.line.length)) out.push_back(std::move(w));
   return out;
 }
 

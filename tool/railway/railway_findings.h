@@ -1,8 +1,10 @@
 // The railway checks of a clean compile, as warnings at the records they
 // concern: a section of the timetable the train cannot keep (fault-level)
 // or keeps by less than a margin, a curve whose radius does not allow the
-// speed limit on it, a slowdown whose warning board stands nearer than
-// the train needs to brake to the slowdown's speed.
+// train's speed limit on it at the chosen speed rank, a maximum-speed
+// board that shows a rank more than a curve it covers allows, a slowdown
+// whose warning board stands nearer than the train needs to brake to the
+// slowdown's speed.
 #ifndef TOOL_RAILWAY_RAILWAY_FINDINGS_H_
 #define TOOL_RAILWAY_RAILWAY_FINDINGS_H_
 
@@ -12,16 +14,17 @@
 #include "model/findings.h"
 #include "model/loader.h"
 #include "model/model.h"
+#include "tool/railway/speed_ranks.h"
 #include "tool/railway/timetable.h"
 
 namespace scenario::tool {
 
 struct railway_options {
   timetable_options timetable;
-  // The speed a curve allows: V = sqrt(R (cant + deficiency) / 11.8),
-  // V in km/h, R in m, cant and cant deficiency in mm.
-  double cant = 160;
-  double cant_deficiency = 100;
+  // The rank whose curve speed the train's own speed limit is held to
+  // (tool/railway/speed_ranks.h): A, the strictest, unless the author
+  // chooses another.
+  speed_rank rank = speed_rank::a;
   // The train definition's file name, to name the braked-mass record.
   std::string train_file = "definizione del treno";
 };
@@ -31,6 +34,9 @@ struct railway_options {
 inline constexpr int32_t kWarningBoardDistance = 1200;
 inline constexpr int32_t kFirstWarnedSlowdown = 1501;
 
+// The speed a curve allows by cant and cant deficiency (both in mm):
+// V = sqrt(R (cant + deficiency) / 11.8), V in km/h, R in m. The ranks'
+// coefficients are this relation at 160 mm of cant.
 double curve_speed(double radius, double cant, double cant_deficiency);
 
 // Why a section has no figure, in a few words: "l'orario di PRACCHIA

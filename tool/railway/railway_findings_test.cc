@@ -2,6 +2,7 @@
 // concerned, with their figures, an impossible timetable as an error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -28,7 +29,8 @@ constexpr char kRoute[] = "Brenvalo_Morvena";
 // definition, checked.
 using edits = std::vector<std::pair<std::string, std::string>>;
 
-tool_run check_with(const char* file, const edits& changes, bool json = false) {
+tool_run check_with(const char* file, const edits& changes, bool json = false,
+                    const std::vector<std::string>& options = {}) {
   temp_dir dir;
   dati_linea(dir.str(), {kRoute, "4815"});
   dati_treno(dir.str(), {kRoute, "4815"});
@@ -42,6 +44,7 @@ tool_run check_with(const char* file, const edits& changes, bool json = false) {
   write_file(path, text);
   std::vector<std::string> args = {dir.str(), "--route", kRoute, "--train", "4815"};
   if (json) args.push_back("--json");
+  args.insert(args.end(), options.begin(), options.end());
   return run_command(run_check, args);
 }
 
@@ -63,7 +66,7 @@ TEST(RailwayFindings, EachAtItsRecordWithItsFigures) {
        "5 min 31 s, ne sono previsti 5 min 40 s: margine 2,7 %, meno del 3 %\n"},
       {"a curve too sharp for its limit", {{"velocita,       0,    80", "velocita,       0,    90"}}, 0,
        "/Brenvalo_Morvena_linea.txt:17:1: avviso 303: curva troppo stretta per la velocita' ammessa: il raggio di 333 m "
-       "ammette 85 km/h (sopraelevazione 160 mm, insufficienza 100 mm), il limite e' 90 km/h\ncurvad6,  3850 , 250 \n^\n"},
+       "ammette 84 km/h in rango A (4,6 per la radice del raggio), il limite e' 90 km/h\ncurvad6,  3850 , 250 \n^\n"},
       {"a warning board too near for a faster train with weaker brakes",
        {{"velocita,       0,    80", "velocita,       0,   130"},
         {"percentuale massa frenata,    120", "percentuale massa frenata,    60"}},
@@ -88,11 +91,56 @@ TEST(RailwayFindings, EachAtItsRecordWithItsFigures) {
 
 TEST(RailwayFindings, TheCurveCheckNamesRadiusSpeedAndLimit) {
   const tool_run run = check_with("Brenvalo_Morvena_4815-.txt", {{"velocita,       0,    80", "velocita,       0,    90"}});
-  EXPECT_NE(run.out.find("avviso 303: curva troppo stretta per la velocita' ammessa: il raggio di 333 m ammette 85 km/h "
-                         "(sopraelevazione 160 mm, insufficienza 100 mm), il limite e' 90 km/h"),
+  EXPECT_NE(run.out.find("avviso 303: curva troppo stretta per la velocita' ammessa: il raggio di 333 m ammette 84 km/h "
+                         "in rango A (4,6 per la radice del raggio), il limite e' 90 km/h"),
             std::string::npos)
       << run.out;
   EXPECT_NEAR(curve_speed(1000, 160, 100), 148.4, 0.1);
+}
+
+TEST(RailwayFindings, TheCurveCheckHoldsTheTrainToTheRankChosen) {
+  constexpr char kTrain[] = "Brenvalo_Morvena_4815-.txt";
+  const edits faster = {{"velocita,       0,    80", "velocita,       0,    90"}};
+  // 90 km/h on 333 m: over rank A's 84 and B's 89, within C's 94.
+  struct rank_case {
+    std::vector<std::string> options;
+    bool warned;
+  } cases[] = {{{}, true}, {{"--rank", "A"}, true}, {{"--rango", "b"}, true}, {{"--rank=C"}, false}};
+  for (const rank_case& c : cases) {
+    const tool_run run = check_with(kTrain, faster, false, c.options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("avviso 303") != std::string::npos, c.warned) << run.out;
+  }
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"--rank", "D"}, {"--rango", ""}, {"--rank", "A", "--rango", "C"}}) {
+    const tool_run run = check_with(kTrain, {}, false, bad);
+    EXPECT_EQ(run.status, 2) << bad[1];
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  EXPECT_EQ(check_with(kTrain, {}, false, {"--rank", "D"}).err, "scenario check: --rank vuole A, B o C, non \"D\"\n");
+}
+
+TEST(RailwayFindings, ASpeedBoardIsCheckedAgainstTheCurvesUpToTheNextBoard) {
+  constexpr char kLine[] = "Brenvalo_Morvena_linea.txt";
+  constexpr char kBoard[] = "indicatori_vmax,  300,  75,  80,  80,  0,  ,  ,  ,  0";
+  // Rank A at 95 km/h from 300 m: the first curve of 333 m, at 3850 m,
+  // allows 84.
+  const tool_run fast = check_with(kLine, {{kBoard, "indicatori_vmax,  300,  95,  80,  80,  0,  ,  ,  ,  0"}});
+  EXPECT_EQ(fast.status, 0);
+  EXPECT_NE(fast.out.find("/Brenvalo_Morvena_linea.txt:170:1: avviso 305: cartello di velocita' massima oltre cio' che "
+                          "ammette una curva che copre: in rango A il primo cartello indica 95 km/h, ma la curva di "
+                          "raggio 333 m da 3850 m ne ammette al massimo 84 (4,6 per la radice del raggio)\n"),
+            std::string::npos)
+      << fast.out;
+  EXPECT_NE(fast.out.find("0 errori, 1 avviso\n"), std::string::npos) << fast.out;
+  // A board at 3800 m takes over before that curve: the first covers none
+  // sharper than 500 m, where rank A allows 103.
+  const tool_run covered = check_with(
+      kLine, {{kBoard, "indicatori_vmax,  300,  95,  80,  80,  0,  ,  ,  ,  0\r\n"
+                       "indicatori_vmax,  3800,  75,  80,  80,  0,  ,  ,  ,  0"}});
+  EXPECT_EQ(covered.status, 0);
+  EXPECT_EQ(covered.out, "0 errori, 0 avvisi\n");
 }
 
 TEST(RailwayFindings, AnImpossibleTimetableIsAnErrorInTheJsonToo) {
