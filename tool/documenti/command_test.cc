@@ -89,7 +89,7 @@ TEST(ToolDocumenti, RefusesBeforeWritingAnything) {
       {{"--sosta", "-5"}, 2, "--sosta vuole i secondi"},
       {{"--sosta", "30s"}, 2, "--sosta vuole i secondi"},
       {{"--note", f.dir.file("manca.txt")}, 2, "impossibile leggere " + f.dir.file("manca.txt")},
-      {{"-o", f.dir.file("manca")}, 2, "scenario documenti: "},
+      {{"-o", f.dir.file("Valle_linea.txt/carte")}, 2, "scenario documenti: impossibile creare la cartella "},
       {{"--nota", "x"}, 2, "--nota"},
   };
   for (const refused& c : cases) {

@@ -382,8 +382,8 @@ TEST(ToolMap, UsageFaultsAndUnwritablePicture) {
       {{dir.str(), "--route", kRoute, "--train", kTrain, "-o"}, 2, "all'opzione -o manca il valore"},
       {{dir.str(), "--route", kRoute, "-o", out}, 2, "servono DIR, --route NOME e --train NUMERO"},
       {{dir.str(), "--route", kRoute, "--train", "9", "-o", out}, 2, "Brenvalo_Morvena_9-.txt non esiste"},
-      {{dir.str(), "--route", kRoute, "--train", kTrain, "-o", dir.file("no/such/dir/m.svg")}, 2,
-       "impossibile creare"},
+      {{dir.str(), "--route", kRoute, "--train", kTrain, "-o", dir.file("appunti.txt/dir/m.svg")}, 2,
+       "impossibile creare la cartella"},
       // Never over one of the scenario's own files, nor over a file that is
       // not a drawing.
       {{dir.str(), "--route", kRoute, "--train", kTrain, "-o", dir.file("Brenvalo_Morvena_linea.txt")}, 2,
