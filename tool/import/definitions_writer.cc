@@ -125,7 +125,7 @@ void write_line(const import_content& c, written_definitions& out, std::set<int3
     ++out.tunnels;
     last_end = end;
     if (!tunnel.name.empty() && start - 50 < kFirstBoard) {
-      out.skipped.push_back("cartello della galleria " + tunnel.name + ": a " + std::to_string(start - 50) +
+      out.skipped.push_back("cartello della galleria " + tunnel.name + ": starebbe a " + std::to_string(start - 50) +
                             " m, prima di " + std::to_string(kFirstBoard) + " m (i primi metri restano liberi)");
     } else if (!tunnel.name.empty()) {
       boards.push_back({start - 50, "(" + definition_name(tunnel.name, out) + ")(" +

@@ -118,7 +118,8 @@ TEST(Import, BadInputIsToldInItalianAndNothingIsWritten) {
   temp_dir dir;
   const std::string osm = dir.file("linea.osm");
   write_line_extract(osm);
-  std::ofstream(dir.file("rotto.osm")) << "<osm><node id=\"1\"";
+  std::ofstream(dir.file("rotto.osm")) << "<osm version=\"0.6\"><node id=\"1\"";
+  std::ofstream(dir.file("senza_versione.osm")) << "<osm><node id=\"1\"/></osm>";
   std::ofstream(dir.file("testo.txt")) << "ciao\n";
   std::ofstream(dir.file("rotto.osm.pbf")) << "non e' un pbf";
   struct bad_case {
@@ -128,7 +129,10 @@ TEST(Import, BadInputIsToldInItalianAndNothingIsWritten) {
   const std::string out = dir.file("out");
   const std::vector<bad_case> cases = {
       {import_words(dir.file("testo.txt"), "alfa", "beta", out), "testo.txt"},
-      {import_words(dir.file("rotto.osm"), "alfa", "beta", out), "rotto.osm"},
+      {import_words(dir.file("rotto.osm"), "alfa", "beta", out),
+       "rotto.osm non si legge come estratto OpenStreetMap (XML): XML non valido alla riga 1"},
+      {import_words(dir.file("senza_versione.osm"), "alfa", "beta", out),
+       "senza_versione.osm non si legge come estratto OpenStreetMap (XML): versione del formato mancante o non letta"},
       {import_words(dir.file("rotto.osm.pbf"), "alfa", "beta", out), "rotto.osm.pbf"},
       {import_words(dir.file("manca.osm"), "alfa", "beta", out), "manca.osm"},
       {import_words(osm, "Zeta", "beta", out), "Beta"},  // the nearest names are offered
@@ -138,6 +142,9 @@ TEST(Import, BadInputIsToldInItalianAndNothingIsWritten) {
       {import_words(dir.file("manca.osm"), "nan,9.0", "beta", out), "--from \"nan,9.0\": la latitudine"},
       {import_words(osm, "alfa", "45.0,inf", out), "--to \"45.0,inf\": la longitudine"},
       {import_words(osm, "91,9.0", "beta", out), "la latitudine deve essere un numero di gradi da -90 a 90"},
+      // Blanks or a semicolon between the numbers, a "+" before them: still a point.
+      {import_words(osm, "alfa", "143 9.5", out), "--to \"143 9.5\": la latitudine"},
+      {import_words(osm, "+45.0;+190", "beta", out), "--from \"+45.0;+190\": la longitudine"},
       {import_words(osm, "alfa", "45.0,1e300", out), "la longitudine"},
       {import_words(osm, "alfa", "45.0,1e999", out), "la longitudine"},
   };

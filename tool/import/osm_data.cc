@@ -210,7 +210,9 @@ read_extract read_extract_from(const osmium::io::File& file, const std::string& 
   } catch (const osmium::bzip2_error& e) {
     return {std::nullopt, what + ": la compressione bzip2 e' danneggiata o troncata (" + e.what() + ")"};
   } catch (const osmium::format_version_error& e) {
-    return {std::nullopt, what + ": versione del formato non letta (" + e.what() + ")"};
+    return {std::nullopt, what + ": versione del formato mancante o non letta (" + e.what() + ")"};
+  } catch (const osmium::io_error& e) {
+    return {std::nullopt, what + ": il contenuto e' danneggiato o illeggibile (" + e.what() + ")"};
   } catch (const std::bad_alloc&) {
     return {std::nullopt, what + ": memoria insufficiente"};
   } catch (const std::exception& e) {
