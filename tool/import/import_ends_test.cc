@@ -199,11 +199,12 @@ TEST(ImportEnds, SignalsFacingTheTrainAreWrittenTheOthersTold) {
 TEST(ImportEnds, TheDraftTakesItsFirstEditsWithoutAFault) {
   struct fixture {
     std::string name;
-    std::function<void(const std::string&)> write;
+    std::function<void(const std::string&)> write;  // the extract, as linea.osm; none for a real one
+    std::string extract, from, to;
   };
   const std::vector<fixture> fixtures = {
-      {"halts", write_halts},
-      {"signals", [](const std::string& p) { write_signals(p, true); }},
+      {"halts", write_halts, "", "alfa", "omega"},
+      {"signals", [](const std::string& p) { write_signals(p, true); }, "", "alfa", "omega"},
       {"speeds and a tunnel near the start",
        [](const std::string& p) {
          osm_xml x;
@@ -214,7 +215,11 @@ TEST(ImportEnds, TheDraftTakesItsFirstEditsWithoutAFault) {
          x.node(45.0, 9.0, {{"railway", "station"}, {"name", "Alfa"}});
          x.node(45.0, 9.06, {{"railway", "station"}, {"name", "Omega"}});
          x.write(p);
-       }},
+       },
+       "", "alfa", "omega"},
+#ifdef SCENARIO_GEO_DIR
+      {"Monaco", nullptr, std::string(SCENARIO_GEO_DIR) + "/monaco.osm.pbf", "43.7215,7.4017", "Monaco"},
+#endif
   };
   struct edit {
     std::string name;
@@ -226,12 +231,12 @@ TEST(ImportEnds, TheDraftTakesItsFirstEditsWithoutAFault) {
       {"slowdown at 650 m", "[rallentamenti]\r\n", "rallentamento,     650,    30,   300,   0,  0,  0\r\n"},
       {"slowdown at 1000 m", "[rallentamenti]\r\n", "rallentamento,    1000,    30,   300,   0,  0,  0\r\n"},
       {"signal at 400 m", "[segnali]\r\n", "segnale,     400,   1, 3, 1,  0, 0,    0,  0,0,0, 0\r\n"},
-      {"a time at the last station", ",   0, 0, 0, Omega\r\n", ",   9,30, 0, Omega\r\n", true},
+      {"a time at the last station", "2,1,1,    0,   0, 0, 0, ", "2,1,1,    0,   9,30, 0, ", true},
   };
   for (const fixture& f : fixtures) {
     temp_dir dir;
-    f.write(dir.file("linea.osm"));
-    const imported r = import(dir.file("linea.osm"), "alfa", "omega", dir.file("out"));
+    if (f.write) f.write(dir.file("linea.osm"));
+    const imported r = import(f.write ? dir.file("linea.osm") : f.extract, f.from, f.to, dir.file("out"));
     ASSERT_EQ(r.status, kExitClean) << f.name << r.err;
     for (const edit& e : edits) {
       std::string train = r.train;
@@ -298,6 +303,22 @@ TEST(ImportEnds, TheModelIsNamedWhateverThePathsForm) {
     EXPECT_NE(r.line.find("(modello srtm)"), std::string::npos) << dem;
   }
 }
+
+#ifdef SCENARIO_GEO_DIR
+// The real extract, to its station by name: the route ends at the station
+// as it stands on the track, 2 459 m from the western cut, and runs on
+// 350 m along the track beyond it.
+TEST(ImportEnds, MonacoEndsAtItsStation) {
+  temp_dir dir;
+  const imported r = import(std::string(SCENARIO_GEO_DIR) + "/monaco.osm.pbf", "43.7215,7.4017", "Monaco", dir.str());
+  ASSERT_EQ(r.status, kExitClean) << r.err;
+  EXPECT_NEAR(r.report["terminus_m"].get<double>(), 2459, 5);
+  EXPECT_EQ(r.report["straight_past_end_m"], 0);
+  EXPECT_EQ(r.report["stations"].back()["name"], "Monaco - Monte Carlo");
+  EXPECT_EQ(r.report["stations"].back()["position_m"], 2450);
+  EXPECT_LT(r.report["places"][1]["from_track_m"].get<double>(), 10);
+}
+#endif
 
 }  // namespace
 }  // namespace scenario::tool
