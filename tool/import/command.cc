@@ -33,13 +33,15 @@ using namespace import;
 constexpr char kHelp[] =
     "uso: scenario import ESTRATTO --from LUOGO --to LUOGO --route NOME --train NUMERO -o DIR\n"
     "                     [--via LUOGO] [--dem FILE|DIR] [--min-gradient-length M] [--stop-distance M]\n"
-    "Una prima bozza della linea da un estratto OpenStreetMap (.osm.pbf o .osm): il binario\n"
-    "piu' breve tra i due luoghi (preferendo le linee principali e restando su uno dei binari\n"
-    "paralleli), con curve e pendenze adattate, gallerie, velocita' (maxspeed), cippi\n"
-    "chilometrici e le fermate lungo il percorso. Scrive in DIR NOME_linea.txt, NOME_NUMERO-.txt\n"
+    "Una prima bozza della linea da un estratto OpenStreetMap (.osm.pbf, .osm, .osm.gz o .osm.bz2):\n"
+    "il binario piu' breve tra i due luoghi, dal punto del binario di uno a quello dell'altro\n"
+    "(preferendo le linee principali e restando su uno dei binari paralleli), con curve e\n"
+    "pendenze adattate, gallerie, velocita' (maxspeed), cippi chilometrici, segnali e le fermate\n"
+    "lungo il percorso. Scrive in DIR NOME_linea.txt, NOME_NUMERO-.txt\n"
     "e il resoconto NOME_import.json; non sostituisce file gia' presenti.\n"
     "  LUOGO                   nome di una stazione o fermata (maiuscole, accenti e punteggiatura\n"
-    "                          non contano) oppure un punto \"lat,lon\" in gradi (il binario piu' vicino)\n"
+    "                          non contano) oppure un punto \"lat,lon\" in gradi: la fermata entro\n"
+    "                          --stop-distance, se c'e', altrimenti il punto stesso\n"
     "  --dem FILE|DIR          modello di elevazione: GeoTIFF o tessere SRTM .hgt; senza, i tag ele\n"
     "                          dei nodi, altrimenti linea in piano (con un avviso)\n"
     "  --min-gradient-length M lunghezza minima di una pendenza (200 m)\n"
@@ -115,6 +117,16 @@ route_path path_through(const rail_graph& graph, const osm_extract& data, const 
     }
     out.places.push_back(candidates[leg + 1][found->to]);
   }
+  // A place at a node: the route starts or ends there, not on an edge run
+  // for no length.
+  if (whole.edges.size() > 1 && whole.start_skip >= graph.edges[whole.edges.front()].length) {
+    whole.edges.erase(whole.edges.begin());
+    whole.start_skip = 0;
+  }
+  if (whole.edges.size() > 1 && whole.end_skip >= graph.edges[whole.edges.back()].length) {
+    whole.edges.pop_back();
+    whole.end_skip = 0;
+  }
   return out;
 }
 
@@ -170,7 +182,7 @@ int run_import(const std::vector<std::string>& words, std::ostream& out, std::os
     out << kHelp;
     return kExitClean;
   }
-  if (args && args->positional.size() != 1) problem = "serve un solo ESTRATTO (.osm.pbf o .osm)";
+  if (args && args->positional.size() != 1) problem = "serve un solo ESTRATTO (.osm.pbf, .osm, .osm.gz o .osm.bz2)";
   for (const char* needed : {"--from", "--to", "--route", "--train", "-o"}) {
     if (args && problem.empty() && !args->value(needed)) problem = std::string("manca ") + needed;
   }

@@ -79,10 +79,10 @@ void write_line(const import_content& c, written_definitions& out, std::set<int3
     }
     l.add(std::string("- chilometri dai cippi della mappa: ") + (out.kilometres_rise ? "crescenti" : "decrescenti") +
           " lungo il percorso" + (t.posts.size() < 2 ? " (un solo cippo: da verificare)" : "") +
-          ": scenario papers ... --chilometrica " + (out.kilometres_rise ? "crescente" : "decrescente"));
+          ": scenario documenti ... --chilometrica " + (out.kilometres_rise ? "crescente" : "decrescente"));
   } else {
     l.add("- nessun cippo chilometrico sulla mappa: chilometri da 0 crescenti lungo il percorso");
-    l.add("- (scenario papers ... --chilometrica crescente); dare qui il chilometro iniziale");
+    l.add("- (scenario documenti ... --chilometrica crescente): dare qui il chilometro iniziale");
   }
   l.add("progressiva chilometrica uno,    " + std::to_string(out.kilometre_start) + ",    " +
         std::to_string(out.kilometre_value) + ",    0");
@@ -285,7 +285,7 @@ void write_train(const import_content& c, written_definitions& out, const std::s
   if (signals.empty()) {
     l.add("- nessun segnale della mappa rivolto al treno: da aggiungere");
   } else {
-    l.add("- dai segnali della mappa (railway=signal) rivolti al treno, tutti del primo tipo: da completare");
+    l.add("- dai segnali della mappa (railway=signal) rivolti al treno tutti del primo tipo: da completare");
   }
   for (const int32_t at : signals) l.add("segnale," + pad(at, 8) + "," + kSignalSettings);
   l.add("[codici]");
