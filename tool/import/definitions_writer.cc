@@ -155,8 +155,13 @@ void write_line(const import_content& c, written_definitions& out, std::set<int3
                             " stazioni la tabella dei testi ne tiene al piu' " + std::to_string(most_boards));
       break;
     }
+    // A speed board in the same 50 m cell keeps it.
+    if (!taken.insert(object_cell(boards[i].position)).second) {
+      out.skipped.push_back("cartello " + ansi_to_utf8(boards[i].text) + " a " + std::to_string(boards[i].position) +
+                            " m: la sua cella (50 m) ha gia' un cartello di velocita'");
+      continue;
+    }
     l.add("cartello_indicatore,  " + std::to_string(boards[i].position) + ",   " + boards[i].text);
-    taken.insert(object_cell(boards[i].position));
   }
   l.add("[fine]");
   out.line = l.text();
