@@ -35,16 +35,6 @@ std::optional<uint32_t> rail_graph::index(int64_t id) const {
   return static_cast<uint32_t>(it - ids.begin());
 }
 
-std::optional<std::pair<uint32_t, double>> rail_graph::nearest(track_xy p) const {
-  std::optional<std::pair<uint32_t, double>> best;
-  for (size_t i = 0; i < xy.size(); ++i) {
-    if (first_out[i] == first_out[i + 1]) continue;  // a node of no stretch
-    const double d = std::hypot(xy[i].x - p.x, xy[i].y - p.y);
-    if (!best || d < best->second) best = {{static_cast<uint32_t>(i), d}};
-  }
-  return best;
-}
-
 uint32_t rail_graph::reverse(uint32_t e) const {
   const edge& f = edges[e];
   for (uint32_t r = first_out[f.to]; r < first_out[f.to + 1]; ++r) {

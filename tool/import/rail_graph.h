@@ -31,8 +31,6 @@ struct rail_graph {
   size_t gaps = 0;                // stretches left out because the extract lacks a node
 
   std::optional<uint32_t> index(int64_t id) const;
-  // The node nearest `p` and its distance, or nothing for an empty graph.
-  std::optional<std::pair<uint32_t, double>> nearest(track_xy p) const;
   // The edge running the other way along the same stretch.
   uint32_t reverse(uint32_t e) const;
 };
