@@ -280,6 +280,7 @@ int run_import(const std::vector<std::string>& words, std::ostream& out, std::os
       summary.places.push_back({places[i].word, places[i].name, found.places[i].across, places[i].named});
     }
     summary.straight_past_end = straight;
+    summary.stop_distance = *stop_distance;
     summary.plan = &plan;
     summary.profile = &profile;
     summary.written = &written;

@@ -90,6 +90,8 @@ TEST(ImportEnds, StopsStandWhereTheyAreOnTheTrack) {
       // A point at a stop is that stop; a point with none keeps its numbers.
       {point(45.0003, east(80)), point(44.9997, east(3060)), 2980, "Omega", 3000, 0, 33},
       {"alfa", point(45.0002, east(2580)), 2500, "45.0002000 9.0327216", 2500, 0, 22},
+      // Far from the track: taken, and pointed out.
+      {"alfa", point(45.004, east(2580)), 2500, "45.0040000 9.0327216", 2500, 0, 445},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const end_case& c = cases[i];
@@ -113,6 +115,7 @@ TEST(ImportEnds, StopsStandWhereTheyAreOnTheTrack) {
     EXPECT_EQ(stations.back()["position_m"], c.last_at) << i;
     EXPECT_EQ(r.report["skipped"].dump().find("troppo vicina"), std::string::npos) << i << r.report["skipped"];
     EXPECT_NE(r.err.find("m dal binario"), std::string::npos) << i << r.err;
+    EXPECT_EQ(r.err.find("oltre --stop-distance") != std::string::npos, c.to_from_track > 100) << i << r.err;
   }
 }
 

@@ -122,7 +122,8 @@ void print_summary(const import_summary& s, std::ostream& err) {
       << " km, percorso " << s.written->route_length << " m\n";
   for (const told_place& p : s.places) {
     err << "luogo \"" << p.asked << "\"" << (p.named && p.name != p.asked ? " (" + p.name + ")" : std::string())
-        << (p.named ? "" : " (nessuna fermata vicina)") << ": a " << fixed(p.across) << " m dal binario\n";
+        << (p.named ? "" : " (nessuna fermata vicina)") << ": a " << fixed(p.across) << " m dal binario"
+        << (p.across > s.stop_distance ? " (oltre --stop-distance: e' il binario giusto?)" : "") << "\n";
   }
   if (s.straight_past_end > 0) {
     err << "il binario finisce dopo il capolinea: il percorso prosegue diritto per " << fixed(s.straight_past_end)

@@ -35,6 +35,7 @@ struct import_summary {
   const written_definitions* written = nullptr;
   std::vector<told_place> places;    // --from, --via, --to in running order
   double straight_past_end = 0;      // m the route runs on straight where the track ends
+  double stop_distance = 100;        // --stop-distance: a place farther from the track is pointed out
   std::vector<std::string> skipped;  // besides the track's and the writer's
   double seconds = 0;                // time of the import
 };
