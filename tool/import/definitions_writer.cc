@@ -242,11 +242,13 @@ std::vector<int32_t> signal_positions(const track& t, written_definitions& out, 
     }
   }
   if (other_way > 0) {
-    out.skipped.push_back(std::to_string(other_way) + " segnali rivolti all'altro senso di marcia");
+    out.skipped.push_back(std::to_string(other_way) + (other_way == 1 ? " segnale rivolto" : " segnali rivolti") +
+                          " all'altro senso di marcia");
   }
   if (unknown > 0) {
-    out.skipped.push_back(std::to_string(unknown) +
-                          " segnali senza railway:signal:direction forward o backward: non si sa a chi si rivolgono");
+    out.skipped.push_back(std::to_string(unknown) + (unknown == 1 ? " segnale" : " segnali") +
+                          " senza railway:signal:direction forward o backward: non si sa a chi " +
+                          (unknown == 1 ? "si rivolge" : "si rivolgono"));
   }
   if (crowded > kMostToldStops) {
     out.skipped.push_back("altri " + std::to_string(crowded - kMostToldStops) + " segnali su una cella gia' occupata");

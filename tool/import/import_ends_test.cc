@@ -189,8 +189,8 @@ TEST(ImportEnds, SignalsFacingTheTrainAreWrittenTheOthersTold) {
     EXPECT_NE(r.train.find("segnale,    2500,"), std::string::npos) << r.train;
     const std::string skipped = r.report["skipped"].dump();
     EXPECT_NE(skipped.find("a 300 m: prima di 450 m"), std::string::npos) << skipped;
-    EXPECT_NE(skipped.find("1 segnali rivolti all'altro senso di marcia"), std::string::npos) << skipped;
-    EXPECT_NE(skipped.find("1 segnali senza railway:signal:direction"), std::string::npos) << skipped;
+    EXPECT_NE(skipped.find("1 segnale rivolto all'altro senso di marcia"), std::string::npos) << skipped;
+    EXPECT_NE(skipped.find("1 segnale senza railway:signal:direction"), std::string::npos) << skipped;
     EXPECT_NE(r.err.find("segnali: 5 sul percorso, 2 scritti, 3 tralasciati"), std::string::npos) << r.err;
   }
 }
