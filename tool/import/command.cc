@@ -33,13 +33,15 @@ using namespace import;
 constexpr char kHelp[] =
     "uso: scenario import ESTRATTO --from LUOGO --to LUOGO --route NOME --train NUMERO -o DIR\n"
     "                     [--via LUOGO] [--dem FILE|DIR] [--min-gradient-length M] [--stop-distance M]\n"
-    "Una prima bozza della linea da un estratto OpenStreetMap (.osm.pbf o .osm): il binario\n"
-    "piu' breve tra i due luoghi (preferendo le linee principali e restando su uno dei binari\n"
-    "paralleli), con curve e pendenze adattate, gallerie, velocita' (maxspeed), cippi\n"
-    "chilometrici e le fermate lungo il percorso. Scrive in DIR NOME_linea.txt, NOME_NUMERO-.txt\n"
+    "Una prima bozza della linea da un estratto OpenStreetMap (.osm.pbf, .osm, .osm.gz o .osm.bz2):\n"
+    "il binario piu' breve tra i due luoghi, dal punto del binario di uno a quello dell'altro\n"
+    "(preferendo le linee principali e restando su uno dei binari paralleli), con curve e\n"
+    "pendenze adattate, gallerie, velocita' (maxspeed), cippi chilometrici, segnali e le fermate\n"
+    "lungo il percorso. Scrive in DIR NOME_linea.txt, NOME_NUMERO-.txt\n"
     "e il resoconto NOME_import.json; non sostituisce file gia' presenti.\n"
     "  LUOGO                   nome di una stazione o fermata (maiuscole, accenti e punteggiatura\n"
-    "                          non contano) oppure un punto \"lat,lon\" in gradi (il binario piu' vicino)\n"
+    "                          non contano) oppure un punto \"lat,lon\" in gradi: la fermata entro\n"
+    "                          --stop-distance, se c'e', altrimenti il punto stesso\n"
     "  --dem FILE|DIR          modello di elevazione: GeoTIFF o tessere SRTM .hgt; senza, i tag ele\n"
     "                          dei nodi, altrimenti linea in piano (con un avviso)\n"
     "  --min-gradient-length M lunghezza minima di una pendenza (200 m)\n"
@@ -72,37 +74,60 @@ geo_point centre_of(const std::vector<named_place>& places) {
   return c;
 }
 
-// The path through every place in turn, each leg continuing the last.
-rail_path path_through(const rail_graph& graph, const osm_extract& data, const local_projection& projection,
-                       const std::vector<named_place>& places, double reach, const std::string& source) {
-  std::vector<std::vector<uint32_t>> nodes;
+struct route_path {
+  rail_path path;
+  std::vector<track_point> places;  // where each place stands on the track
+};
+
+// The path through every place in turn, each from the point where the
+// place stands on the track to the next one's, each leg continuing the
+// last.
+route_path path_through(const rail_graph& graph, const osm_extract& data, const local_projection& projection,
+                        const std::vector<named_place>& places, double reach, const std::string& source) {
+  std::vector<std::vector<track_point>> candidates;
   for (const named_place& p : places) {
-    // A point stands for the one track node nearest it.
-    place_nodes found = nodes_of(graph, projection, p, p.point ? 0.0 : reach);
-    if (found.nodes.empty()) throw import_failure{found.error + " in " + source};
-    nodes.push_back(std::move(found.nodes));
+    place_on_track found = project_place(graph, projection, p, reach);
+    if (found.on.empty()) throw import_failure{found.error + " in " + source};
+    candidates.push_back(std::move(found.on));
   }
-  rail_path whole;
+  route_path out;
+  rail_path& whole = out.path;
   for (size_t leg = 0; leg + 1 < places.size(); ++leg) {
-    std::optional<uint32_t> arriving;
-    std::vector<uint32_t> from = nodes[leg];
-    if (!whole.edges.empty()) {
-      arriving = whole.edges.back();
-      from = {graph.edges[*arriving].to};
-    }
-    const auto path = shortest_path(graph, data, from, nodes[leg + 1], arriving);
-    if (!path) {
+    std::vector<track_point> from = candidates[leg];
+    const bool onward = !whole.edges.empty();
+    if (onward) from = {{whole.edges.back(), graph.edges[whole.edges.back()].length - whole.end_skip, out.places.back().across}};
+    const auto found = path_between(graph, data, from, onward, candidates[leg + 1]);
+    if (!found) {
       throw import_failure{"nessun percorso ferroviario da \"" + places[leg].word + "\" a \"" +
                            places[leg + 1].word + "\" in " + source +
                            (graph.gaps > 0 ? " (all'estratto mancano nodi di " + std::to_string(graph.gaps) +
                                                  " tratti di binario)"
                                            : std::string())};
     }
-    whole.edges.insert(whole.edges.end(), path->edges.begin(), path->edges.end());
-    whole.switches += path->switches;
-    whole.way_changes += path->way_changes;
+    const rail_path& path = found->path;
+    if (whole.edges.empty()) {
+      out.places.push_back(from[found->from]);
+      whole = path;
+    } else {
+      // The leg sets off on the edge the last one ended in.
+      whole.edges.insert(whole.edges.end(), path.edges.begin() + 1, path.edges.end());
+      whole.end_skip = path.end_skip;
+      whole.switches += path.switches;
+      whole.way_changes += path.way_changes;
+    }
+    out.places.push_back(candidates[leg + 1][found->to]);
   }
-  return whole;
+  // A place at a node: the route starts or ends there, not on an edge run
+  // for no length.
+  if (whole.edges.size() > 1 && whole.start_skip >= graph.edges[whole.edges.front()].length) {
+    whole.edges.erase(whole.edges.begin());
+    whole.start_skip = 0;
+  }
+  if (whole.edges.size() > 1 && whole.end_skip >= graph.edges[whole.edges.back()].length) {
+    whole.edges.pop_back();
+    whole.end_skip = 0;
+  }
+  return out;
 }
 
 struct profile_choice {
@@ -112,13 +137,25 @@ struct profile_choice {
   size_t implausible = 0;  // altitudes ignored: not numbers, or no ground on Earth
 };
 
+// The elevation model's own name, a file's or a folder's, however the
+// path is written ("dem/", "./dem", "srtm/N47E009.hgt").
+std::string model_name(const std::string& dem) {
+  std::filesystem::path p = std::filesystem::path(dem).lexically_normal();
+  if (p.filename().empty()) p = p.parent_path();
+  if (p.filename().empty() || p.filename() == "." || p.filename() == "..") {
+    p = std::filesystem::absolute(p).lexically_normal();
+    if (p.filename().empty()) p = p.parent_path();
+  }
+  return p.filename().string();
+}
+
 profile_choice altitudes(const track& route, const std::optional<std::string>& dem) {
   if (dem) {
     const opened_elevation opened = open_elevation_model(*dem);
     if (!opened.model) throw import_failure{opened.error};
     sampled_profile sampled = sample_model(route, *opened.model, *dem);
     if (!sampled.error.empty()) throw import_failure{sampled.error};
-    return {std::move(sampled.samples), "modello " + std::filesystem::path(*dem).filename().string(), false,
+    return {std::move(sampled.samples), "modello " + model_name(*dem), false,
             sampled.implausible};
   }
   sampled_profile tagged = sample_tags(route);
@@ -145,7 +182,7 @@ int run_import(const std::vector<std::string>& words, std::ostream& out, std::os
     out << kHelp;
     return kExitClean;
   }
-  if (args && args->positional.size() != 1) problem = "serve un solo ESTRATTO (.osm.pbf o .osm)";
+  if (args && args->positional.size() != 1) problem = "serve un solo ESTRATTO (.osm.pbf, .osm, .osm.gz o .osm.bz2)";
   for (const char* needed : {"--from", "--to", "--route", "--train", "-o"}) {
     if (args && problem.empty() && !args->value(needed)) problem = std::string("manca ") + needed;
   }
@@ -195,17 +232,20 @@ int run_import(const std::vector<std::string>& words, std::ostream& out, std::os
     if (const auto via = args->value("--via")) asked.push_back(*via);
     asked.push_back(*args->value("--to"));
     for (const std::string& word : asked) {
-      found_place found = find_place(data, word, source);
+      found_place found = find_place(data, word, source, *stop_distance);
       if (!found.place) throw import_failure{found.error};
       places.push_back(std::move(*found.place));
     }
     const local_projection projection(centre_of(places));
     const rail_graph graph = build_rail_graph(data, projection);
-    const rail_path path = path_through(graph, data, projection, places, *stop_distance, source);
-    const track route = build_track(graph, data, path, projection, *stop_distance);
-    if (route.length() < 1000) {
+    route_path found = path_through(graph, data, projection, places, *stop_distance, source);
+    rail_path& path = found.path;
+    // The route runs on past the last place for the last station's stretch.
+    const double straight = run_on(graph, data, path, kPastTerminus);
+    const track route = build_track(graph, data, path, projection, *stop_distance, straight);
+    if (route.terminus < 1000) {
       throw import_failure{"da \"" + places.front().word + "\" a \"" + places.back().word + "\" in " + source +
-                           " ci sono solo " + std::to_string(static_cast<int>(route.length())) +
+                           " ci sono solo " + std::to_string(static_cast<int>(route.terminus)) +
                            " m di binario: ne servono almeno 1000 per due stazioni"};
     }
     if (route.length() > 1000000) {
@@ -236,6 +276,11 @@ int run_import(const std::vector<std::string>& words, std::ostream& out, std::os
     summary.flat = profile_input.flat;
     summary.route = &route;
     summary.path = &path;
+    for (size_t i = 0; i < places.size(); ++i) {
+      summary.places.push_back({places[i].word, places[i].name, found.places[i].across, places[i].named});
+    }
+    summary.straight_past_end = straight;
+    summary.stop_distance = *stop_distance;
     summary.plan = &plan;
     summary.profile = &profile;
     summary.written = &written;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string_view>
 
 #include "model/ansi_text.h"
@@ -53,25 +54,38 @@ std::string definition_name(const std::string& utf8, written_definitions& out) {
   return n.text.empty() ? std::string("SENZA NOME") : n.text;
 }
 
-void write_line(const import_content& c, written_definitions& out) {
+// The cell a point object at `position` (a multiple of 50) stands in.
+int32_t object_cell(int32_t position) { return position / 50 + 1; }
+
+void write_line(const import_content& c, written_definitions& out, std::set<int32_t>& taken) {
   const track& t = *c.route;
   lines l;
   l.add("[generale]");
   l.add("- linea importata da " + definition_name(c.source, out) + " (dati OpenStreetMap ODbL)");
   l.add("lunghezza percorso,    " + std::to_string(out.route_length));
-  // The kilometre at the start of the route from the posts along it: the
-  // line's kilometres rise or fall as the first and last post say.
-  int32_t kilometre = 0;
+  // The kilometres from the posts along the route, rising or falling as
+  // the first and last say; without posts from 0, rising.
   if (!t.posts.empty()) {
-    double direction = 1;
-    if (t.posts.size() >= 2 && t.posts.back().value < t.posts.front().value) direction = -1;
-    kilometre = std::max(0, round50(t.posts.front().value - direction * t.posts.front().at));
-    l.add(std::string("- chilometri dai cippi della mappa: ") + (direction > 0 ? "crescenti" : "decrescenti") +
-          " lungo il percorso");
+    const kilometre_post& first = t.posts.front();
+    out.kilometres_from_posts = true;
+    out.kilometres_rise = t.posts.size() < 2 || t.posts.back().value >= first.value;
+    const double sign = out.kilometres_rise ? 1 : -1;
+    // From the start of the route when its kilometre is not below 0, else from the first post.
+    if (first.value - sign * first.at >= 0) {
+      out.kilometre_value = round50(first.value - sign * first.at);
+    } else {
+      out.kilometre_start = round50(first.at);
+      out.kilometre_value = round50(first.value + sign * (out.kilometre_start - first.at));
+    }
+    l.add(std::string("- chilometri dai cippi della mappa: ") + (out.kilometres_rise ? "crescenti" : "decrescenti") +
+          " lungo il percorso" + (t.posts.size() < 2 ? " (un solo cippo: da verificare)" : "") +
+          ": scenario documenti ... --chilometrica " + (out.kilometres_rise ? "crescente" : "decrescente"));
   } else {
-    l.add("- nessun cippo chilometrico sulla mappa: dare il chilometro iniziale qui sotto");
+    l.add("- nessun cippo chilometrico sulla mappa: chilometri da 0 crescenti lungo il percorso");
+    l.add("- (scenario documenti ... --chilometrica crescente): dare qui il chilometro iniziale");
   }
-  l.add("progressiva chilometrica uno,    0,    " + std::to_string(kilometre) + ",    0");
+  l.add("progressiva chilometrica uno,    " + std::to_string(out.kilometre_start) + ",    " +
+        std::to_string(out.kilometre_value) + ",    0");
   l.add("progressiva chilometrica due,    0,    0,    0");
   l.add("progressiva chilometrica tre,    0,    0,    0");
   l.add("sfondo uno,    33600");
@@ -110,7 +124,10 @@ void write_line(const import_content& c, written_definitions& out) {
     l.add("montagna,   " + std::to_string(start) + ",  " + std::to_string(end) + ",  " + std::to_string(kTunnelType));
     ++out.tunnels;
     last_end = end;
-    if (!tunnel.name.empty() && start >= 50) {
+    if (!tunnel.name.empty() && start - 50 < kFirstBoard) {
+      out.skipped.push_back("cartello della galleria " + tunnel.name + ": starebbe a " + std::to_string(start - 50) +
+                            " m, prima di " + std::to_string(kFirstBoard) + " m (i primi metri restano liberi)");
+    } else if (!tunnel.name.empty()) {
       boards.push_back({start - 50, "(" + definition_name(tunnel.name, out) + ")(" +
                                         std::to_string(std::lround(tunnel.end - tunnel.start)) + " m. )"});
     }
@@ -120,11 +137,12 @@ void write_line(const import_content& c, written_definitions& out) {
   // One board where the speed changes, the same speed for every rank.
   int32_t last_board = -50;
   for (const speed_change& s : t.speeds) {
-    const int32_t at = std::max(50, round50(s.at));
+    const int32_t at = std::max(kFirstBoard, round50(s.at));
     if (at <= last_board || at >= out.route_length) continue;
     const std::string v = std::to_string(speed_step(s.kmh));
     l.add("indicatori_vmax,  " + std::to_string(at) + ",  " + v + ",  " + v + ",  " + v + ",  0,  ,  ,  ,  0");
     last_board = at;
+    taken.insert(object_cell(at));
   }
 
   l.add("[indicazioni]");
@@ -137,6 +155,12 @@ void write_line(const import_content& c, written_definitions& out) {
                             " stazioni la tabella dei testi ne tiene al piu' " + std::to_string(most_boards));
       break;
     }
+    // A speed board in the same 50 m cell keeps it.
+    if (!taken.insert(object_cell(boards[i].position)).second) {
+      out.skipped.push_back("cartello " + ansi_to_utf8(boards[i].text) + " a " + std::to_string(boards[i].position) +
+                            " m: la sua cella (50 m) ha gia' un cartello di velocita'");
+      continue;
+    }
     l.add("cartello_indicatore,  " + std::to_string(boards[i].position) + ",   " + boards[i].text);
   }
   l.add("[fine]");
@@ -145,7 +169,8 @@ void write_line(const import_content& c, written_definitions& out) {
 
 void place_stations(const import_content& c, written_definitions& out) {
   const track& t = *c.route;
-  const int32_t last_position = (out.route_length - 100) / 50 * 50;
+  // The terminus stands at its own place, the nearest cell.
+  const int32_t last_position = round50(t.terminus);
   out.stations.push_back({definition_name(c.first_name, out), 0, kFirstStationKind, kFirstStationLength});
   const written_station last{definition_name(c.last_name, out), last_position, kLastStationKind, kLastStationLength};
   const std::string first_folded = fold_name(c.first_name), last_folded = fold_name(c.last_name);
@@ -193,7 +218,46 @@ std::string station_line(const written_station& s) {
          ",   0, 0, 0, " + s.name;
 }
 
-void write_train(const import_content& c, written_definitions& out) {
+// The signals of the map that face the train, where their cell is free:
+// not before kFirstSignal, not on a board's cell or a station's stop cell,
+// one to a cell. The others are told.
+std::vector<int32_t> signal_positions(const track& t, written_definitions& out, std::set<int32_t> taken) {
+  for (const written_station& s : out.stations) taken.insert(stretch_end(s) / 50 - 1);
+  std::vector<int32_t> written;
+  size_t other_way = 0, unknown = 0, crowded = 0;
+  for (const track_signal& s : t.signals) {
+    ++out.signals_found;
+    const int32_t at = round50(s.at);
+    const std::string where = "segnale " + std::to_string(s.id) + " a " + std::to_string(at) + " m: ";
+    if (s.facing == signal_facing::other_way) {
+      ++other_way;
+    } else if (s.facing == signal_facing::unknown) {
+      ++unknown;
+    } else if (at < kFirstSignal) {
+      out.skipped.push_back(where + "prima di " + std::to_string(kFirstSignal) + " m (i primi metri restano liberi)");
+    } else if (!taken.insert(object_cell(at)).second) {
+      if (++crowded <= kMostToldStops) out.skipped.push_back(where + "la sua cella (50 m) e' gia' occupata");
+    } else {
+      written.push_back(at);
+    }
+  }
+  if (other_way > 0) {
+    out.skipped.push_back(std::to_string(other_way) + (other_way == 1 ? " segnale rivolto" : " segnali rivolti") +
+                          " all'altro senso di marcia");
+  }
+  if (unknown > 0) {
+    out.skipped.push_back(std::to_string(unknown) + (unknown == 1 ? " segnale" : " segnali") +
+                          " senza railway:signal:direction forward o backward: non si sa a chi " +
+                          (unknown == 1 ? "si rivolge" : "si rivolgono"));
+  }
+  if (crowded > kMostToldStops) {
+    out.skipped.push_back("altri " + std::to_string(crowded - kMostToldStops) + " segnali su una cella gia' occupata");
+  }
+  out.signals_written = written.size();
+  return written;
+}
+
+void write_train(const import_content& c, written_definitions& out, const std::set<int32_t>& taken) {
   const track& t = *c.route;
   lines l;
   l.add("[generale]");
@@ -224,7 +288,13 @@ void write_train(const import_content& c, written_definitions& out) {
   for (const written_station& s : out.stations) l.add(station_line(s));
   l.add("[rallentamenti]");
   l.add("[segnali]");
-  l.add("- la mappa non dice dove stanno: da aggiungere");
+  const std::vector<int32_t> signals = signal_positions(t, out, taken);
+  if (signals.empty()) {
+    l.add("- nessun segnale della mappa rivolto al treno: da aggiungere");
+  } else {
+    l.add("- dai segnali della mappa (railway=signal) rivolti al treno tutti del primo tipo: da completare");
+  }
+  for (const int32_t at : signals) l.add("segnale," + pad(at, 8) + "," + kSignalSettings);
   l.add("[codici]");
   l.add("[fine]");
   out.train = l.text();
@@ -236,8 +306,9 @@ written_definitions write_definitions(const import_content& c) {
   written_definitions out;
   out.route_length = static_cast<int32_t>(std::lround(c.route->length()));
   place_stations(c, out);
-  write_line(c, out);
-  write_train(c, out);
+  std::set<int32_t> taken;
+  write_line(c, out, taken);
+  write_train(c, out, taken);
   return out;
 }
 

@@ -14,52 +14,18 @@
 #include "tool/commands.h"
 #include "tool/definition_findings.h"
 #include "tool/import/names.h"
+#include "tool/import/osm_xml_testing.h"
 #include "tool/tool_testing.h"
 
 namespace scenario::tool {
 namespace {
 
 using testing::run_command;
+using import::testing::import_words;
+using import::testing::osm_xml;
+using import::testing::read_bytes;
+using import::testing::slice;
 using scenario::testing::temp_dir;
-
-// An OSM XML extract put together node by node.
-class osm_xml {
- public:
-  int64_t node(double lat, double lon, const std::map<std::string, std::string>& tags = {}) {
-    const int64_t id = next_++;
-    text_ << "<node id=\"" << id << "\" lat=\"" << lat << "\" lon=\"" << lon << "\" version=\"1\">";
-    for (const auto& [k, v] : tags) text_ << "<tag k=\"" << k << "\" v=\"" << v << "\"/>";
-    text_ << "</node>\n";
-    return id;
-  }
-  // Nodes every `step` degrees of longitude along a parallel.
-  std::vector<int64_t> row(double lat, double lon_from, double lon_to, double step) {
-    std::vector<int64_t> ids;
-    for (double lon = lon_from; lon <= lon_to + step / 2; lon += step) ids.push_back(node(lat, lon));
-    return ids;
-  }
-  void way(const std::vector<int64_t>& nodes, std::map<std::string, std::string> tags) {
-    tags.emplace("railway", "rail");
-    ways_ << "<way id=\"" << next_++ << "\" version=\"1\">";
-    for (int64_t n : nodes) ways_ << "<nd ref=\"" << n << "\"/>";
-    for (const auto& [k, v] : tags) ways_ << "<tag k=\"" << k << "\" v=\"" << v << "\"/>";
-    ways_ << "</way>\n";
-  }
-  void write(const std::string& path) const {
-    std::ofstream f(path);
-    f << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<osm version=\"0.6\">\n" << text_.str() << ways_.str()
-      << "</osm>\n";
-  }
-
- private:
-  int64_t next_ = 1;
-  std::ostringstream text_;
-  std::ostringstream ways_;
-};
-
-std::vector<int64_t> slice(const std::vector<int64_t>& v, size_t from, size_t to) {
-  return {v.begin() + static_cast<ptrdiff_t>(from), v.begin() + static_cast<ptrdiff_t>(to) + 1};
-}
 
 // A double-track line about 4.7 km long due east along 45 N: track A
 // (usage=main) with a named tunnel and two speeds, track B beside it (no
@@ -89,16 +55,6 @@ void write_line_extract(const std::string& path) {
   x.write(path);
 }
 
-std::string read_bytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> import_words(const std::string& extract, const std::string& from, const std::string& to,
-                                      const std::string& out) {
-  return {extract, "--from", from, "--to", to, "--route", "Prova", "--train", "1", "-o", out};
-}
-
 TEST(Import, LineFromExtractPassesCheckWithWhatTheMapSays) {
   temp_dir dir;
   write_line_extract(dir.file("linea.osm"));
@@ -115,7 +71,7 @@ TEST(Import, LineFromExtractPassesCheckWithWhatTheMapSays) {
 
   // Kept to track A (main), through its crossovers' switches without taking them.
   EXPECT_EQ(report["way_changes"], 0);
-  EXPECT_NEAR(report["track_length_m"].get<double>(), 0.06 * 78846, 60);
+  EXPECT_NEAR(report["terminus_m"].get<double>(), 0.06 * 78846, 60);
   ASSERT_EQ(report["tunnels"].size(), 1u);
   EXPECT_EQ(report["tunnels"][0]["name"], "Galleria Prova");
   EXPECT_NE(line.find("montagna,   1600,  2050,  11\r\n"), std::string::npos) << line;
@@ -138,7 +94,8 @@ TEST(Import, LineFromExtractPassesCheckWithWhatTheMapSays) {
   // The station away from the track is told, not taken.
   EXPECT_NE(report["skipped"].dump().find("Delta"), std::string::npos) << report["skipped"];
   EXPECT_NE(run.err.find("Delta"), std::string::npos);
-  EXPECT_EQ(report["track_in_plan"].size(), 31u);
+  // The 31 nodes of track A, and the end of the straight run past the terminus.
+  EXPECT_EQ(report["track_in_plan"].size(), 32u);
 
   // Never over a file: a second import into the same folder is refused.
   const auto again = run_command(run_import, import_words(dir.file("linea.osm"), "alfa", "gamma lodz", out));
@@ -154,14 +111,15 @@ TEST(Import, PointsGivenAsLatLonStandForTheNearestTrack) {
                                                          dir.file("out")));
   ASSERT_EQ(run.status, kExitClean) << run.err;
   const auto report = nlohmann::json::parse(read_bytes(dir.file("out/Prova_import.json")));
-  EXPECT_NEAR(report["track_length_m"].get<double>(), 0.046 * 78846, 60);
+  EXPECT_NEAR(report["terminus_m"].get<double>(), 0.046 * 78846, 60);
 }
 
 TEST(Import, BadInputIsToldInItalianAndNothingIsWritten) {
   temp_dir dir;
   const std::string osm = dir.file("linea.osm");
   write_line_extract(osm);
-  std::ofstream(dir.file("rotto.osm")) << "<osm><node id=\"1\"";
+  std::ofstream(dir.file("rotto.osm")) << "<osm version=\"0.6\"><node id=\"1\"";
+  std::ofstream(dir.file("senza_versione.osm")) << "<osm><node id=\"1\"/></osm>";
   std::ofstream(dir.file("testo.txt")) << "ciao\n";
   std::ofstream(dir.file("rotto.osm.pbf")) << "non e' un pbf";
   struct bad_case {
@@ -171,7 +129,10 @@ TEST(Import, BadInputIsToldInItalianAndNothingIsWritten) {
   const std::string out = dir.file("out");
   const std::vector<bad_case> cases = {
       {import_words(dir.file("testo.txt"), "alfa", "beta", out), "testo.txt"},
-      {import_words(dir.file("rotto.osm"), "alfa", "beta", out), "rotto.osm"},
+      {import_words(dir.file("rotto.osm"), "alfa", "beta", out),
+       "rotto.osm non si legge come estratto OpenStreetMap (XML): XML non valido alla riga 1"},
+      {import_words(dir.file("senza_versione.osm"), "alfa", "beta", out),
+       "senza_versione.osm non si legge come estratto OpenStreetMap (XML): versione del formato mancante o non letta"},
       {import_words(dir.file("rotto.osm.pbf"), "alfa", "beta", out), "rotto.osm.pbf"},
       {import_words(dir.file("manca.osm"), "alfa", "beta", out), "manca.osm"},
       {import_words(osm, "Zeta", "beta", out), "Beta"},  // the nearest names are offered
@@ -181,6 +142,9 @@ TEST(Import, BadInputIsToldInItalianAndNothingIsWritten) {
       {import_words(dir.file("manca.osm"), "nan,9.0", "beta", out), "--from \"nan,9.0\": la latitudine"},
       {import_words(osm, "alfa", "45.0,inf", out), "--to \"45.0,inf\": la longitudine"},
       {import_words(osm, "91,9.0", "beta", out), "la latitudine deve essere un numero di gradi da -90 a 90"},
+      // Blanks or a semicolon between the numbers, a "+" before them: still a point.
+      {import_words(osm, "alfa", "143 9.5", out), "--to \"143 9.5\": la latitudine"},
+      {import_words(osm, "+45.0;+190", "beta", out), "--from \"+45.0;+190\": la longitudine"},
       {import_words(osm, "alfa", "45.0,1e300", out), "la longitudine"},
       {import_words(osm, "alfa", "45.0,1e999", out), "la longitudine"},
   };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <exception>
@@ -11,6 +13,8 @@
 #include <istream>
 #include <sstream>
 #include <osmium/handler.hpp>
+#include <osmium/io/bzip2_compression.hpp>
+#include <osmium/io/gzip_compression.hpp>
 #include <osmium/io/pbf_input.hpp>
 #include <osmium/io/xml_input.hpp>
 #include <osmium/osm/node.hpp>
@@ -86,6 +90,10 @@ class ways_and_stops : public osmium::handler::Handler {
     const object_tags tags(node.tags());
     if (tags.empty() || !node.location().valid()) return;
     const std::string_view rw = tags["railway"].value_or("");
+    if (rw == "signal") {
+      out_.signals.push_back({node.id(), tags.or_empty("railway:signal:direction"), place(node)});
+      return;
+    }
     if (rw == "milestone") {
       std::string position = tags.or_empty("railway:position");
       if (position.empty()) position = tags.or_empty("railway:position:exact");
@@ -192,8 +200,23 @@ read_extract read_extract_from(const osmium::io::File& file, const std::string& 
     out.missing_nodes = needed.size() - out.nodes.size();
   } catch (const damaged_extract&) {
     return {std::nullopt, what + ": e' danneggiato (un oggetto ha etichette illeggibili)"};
+  } catch (const osmium::xml_error& e) {
+    return {std::nullopt, what + ": XML non valido alla riga " + std::to_string(e.line) + ", colonna " +
+                              std::to_string(e.column) + " (" + e.what() + ")"};
+  } catch (const osmium::pbf_error& e) {
+    return {std::nullopt, what + ": un blocco PBF e' danneggiato o troncato (" + e.what() + ")"};
+  } catch (const osmium::gzip_error& e) {
+    return {std::nullopt, what + ": la compressione gzip e' danneggiata o troncata (" + e.what() + ")"};
+  } catch (const osmium::bzip2_error& e) {
+    return {std::nullopt, what + ": la compressione bzip2 e' danneggiata o troncata (" + e.what() + ")"};
+  } catch (const osmium::format_version_error& e) {
+    return {std::nullopt, what + ": versione del formato mancante o non letta (" + e.what() + ")"};
+  } catch (const osmium::io_error& e) {
+    return {std::nullopt, what + ": il contenuto e' danneggiato o illeggibile (" + e.what() + ")"};
+  } catch (const std::bad_alloc&) {
+    return {std::nullopt, what + ": memoria insufficiente"};
   } catch (const std::exception& e) {
-    return {std::nullopt, what + ": " + e.what()};
+    return {std::nullopt, what + ": errore di lettura (" + e.what() + ")"};
   }
   return {std::move(out), ""};
 }
@@ -264,16 +287,21 @@ read_extract read_osm(const std::string& path) {
   }
   const std::string name = std::filesystem::path(path).filename().string();
   const bool pbf = name.size() > 4 && name.ends_with(".pbf");
-  const bool xml = name.size() > 4 && name.ends_with(".osm");
-  if (!pbf && !xml) {
-    return {std::nullopt, "il file " + path + " non e' un estratto OpenStreetMap (.osm.pbf o .osm)"};
+  // XML as it is, or compressed as extracts are handed out.
+  std::string format;
+  for (const char* ending : {".osm", ".osm.gz", ".osm.bz2"}) {
+    if (name.size() > std::strlen(ending) && name.ends_with(ending)) format = ending + 1;
+  }
+  if (!pbf && format.empty()) {
+    return {std::nullopt,
+            "il file " + path + " non e' un estratto OpenStreetMap (.osm.pbf, .osm, .osm.gz o .osm.bz2)"};
   }
   if (pbf) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {std::nullopt, "impossibile leggere il file " + path};
     if (const auto problem = pbf_framing_problem(in)) return damaged(path, *problem);
   }
-  return read_extract_from(osmium::io::File(path, pbf ? "pbf" : "xml"), path, pbf);
+  return read_extract_from(osmium::io::File(path, pbf ? std::string("pbf") : format), path, pbf);
 }
 
 read_extract read_osm_bytes(std::string_view bytes, bool pbf, const std::string& path) {

@@ -48,6 +48,14 @@ struct milestone_node {
   geo_point at;
 };
 
+// railway=signal with the way it faces: railway:signal:direction as
+// written ("forward", "backward" along the way's nodes, or anything else).
+struct signal_node {
+  int64_t id = 0;
+  std::string direction;
+  geo_point at;
+};
+
 // A node of a track with its place, and its ele=* when the map has one.
 struct track_node {
   int64_t id = 0;
@@ -59,6 +67,7 @@ struct osm_extract {
   std::vector<rail_way> ways;
   std::vector<stop_node> stops;
   std::vector<milestone_node> milestones;
+  std::vector<signal_node> signals;
   std::vector<track_node> nodes;  // ascending id; only those the ways name and the map holds
   size_t missing_nodes = 0;       // nodes the ways name that the extract lacks
 
@@ -71,7 +80,7 @@ struct read_extract {
   std::string error;  // in Italian, naming the file, when data is empty
 };
 
-// Reads an .osm.pbf or .osm file in two passes: the first keeps the
+// Reads an .osm.pbf, .osm, .osm.gz or .osm.bz2 file in two passes: the first keeps the
 // railway ways and the tagged nodes, the second only the positions of the
 // nodes the ways name, so memory grows with the railway and not with the
 // extract.

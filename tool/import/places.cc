@@ -2,14 +2,43 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "tool/import/names.h"
 #include "tool/import/stops.h"
 
 namespace scenario::tool::import {
 
-found_place find_place(const osm_extract& data, const std::string& word, const std::string& source) {
-  if (const auto point = parse_point(word)) return {named_place{word, word, *point, true}, ""};
+namespace {
+
+// Metres between two places near each other (a plane tangent at `a`).
+double metres_between(geo_point a, geo_point b) {
+  constexpr double kMetresPerDegree = 111195;
+  constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+  const double dx = (b.lon - a.lon) * kMetresPerDegree * std::cos(a.lat * kRadiansPerDegree);
+  const double dy = (b.lat - a.lat) * kMetresPerDegree;
+  return std::hypot(dx, dy);
+}
+
+}  // namespace
+
+found_place find_place(const osm_extract& data, const std::string& word, const std::string& source,
+                       double reach) {
+  if (const auto point = parse_point(word)) {
+    // A point at a stop is that stop, named as the map names it.
+    const stop_node* nearest = nullptr;
+    double best = reach;
+    for (const stop_node& s : data.stops) {
+      const double d = metres_between(*point, s.at);
+      if (d <= best && (!nearest || d < best || (s.kind != stop_kind::stop_position &&
+                                                 nearest->kind == stop_kind::stop_position))) {
+        nearest = &s;
+        best = d;
+      }
+    }
+    if (nearest) return {named_place{word, nearest->name, nearest->at, true, true}, ""};
+    return {named_place{word, word, *point, true, false}, ""};
+  }
   const auto found = match_stops(data.stops, word);
   if (found.empty()) {
     std::string error = "nessuna stazione o fermata \"" + word + "\" in " + source;
@@ -37,24 +66,17 @@ found_place find_place(const osm_extract& data, const std::string& word, const s
   for (const stop_node* s : found) {
     if (s->kind != stop_kind::stop_position && chosen->kind == stop_kind::stop_position) chosen = s;
   }
-  return {named_place{word, chosen->name, chosen->at, false}, ""};
+  return {named_place{word, chosen->name, chosen->at, false, true}, ""};
 }
 
-place_nodes nodes_of(const rail_graph& graph, const local_projection& projection, const named_place& place,
-                     double reach) {
-  const track_xy p = projection.to_metres(place.at);
-  const auto nearest = graph.nearest(p);
-  if (!nearest || nearest->second > kFarthestFromTrack) {
+place_on_track project_place(const rail_graph& graph, const local_projection& projection, const named_place& place,
+                             double reach) {
+  std::vector<track_point> on = points_within(graph, projection.to_metres(place.at), place.named ? reach : 0.0);
+  if (on.empty() || on.front().across > kFarthestFromTrack) {
     return {{}, "\"" + place.word + "\" e' a piu' di " + std::to_string(static_cast<int>(kFarthestFromTrack)) +
                     " m da ogni binario"};
   }
-  place_nodes out;
-  for (size_t i = 0; i < graph.xy.size(); ++i) {
-    if (graph.first_out[i] == graph.first_out[i + 1]) continue;
-    if (std::hypot(graph.xy[i].x - p.x, graph.xy[i].y - p.y) <= reach) out.nodes.push_back(static_cast<uint32_t>(i));
-  }
-  if (out.nodes.empty()) out.nodes.push_back(nearest->first);
-  return out;
+  return {std::move(on), ""};
 }
 
 }  // namespace scenario::tool::import

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <queue>
 #include <utility>
 
@@ -34,14 +35,50 @@ std::optional<uint32_t> rail_graph::index(int64_t id) const {
   return static_cast<uint32_t>(it - ids.begin());
 }
 
-std::optional<std::pair<uint32_t, double>> rail_graph::nearest(track_xy p) const {
-  std::optional<std::pair<uint32_t, double>> best;
-  for (size_t i = 0; i < xy.size(); ++i) {
-    if (first_out[i] == first_out[i + 1]) continue;  // a node of no stretch
-    const double d = std::hypot(xy[i].x - p.x, xy[i].y - p.y);
-    if (!best || d < best->second) best = {{static_cast<uint32_t>(i), d}};
+uint32_t rail_graph::reverse(uint32_t e) const {
+  const edge& f = edges[e];
+  for (uint32_t r = first_out[f.to]; r < first_out[f.to + 1]; ++r) {
+    if (edges[r].to == f.from && edges[r].way == f.way) return r;
+  }
+  return e;  // every stretch is entered both ways: not reached
+}
+
+std::optional<track_point> nearest_point(const rail_graph& g, track_xy p) {
+  std::optional<track_point> best;
+  for (uint32_t e = 0; e < g.edges.size(); ++e) {
+    const rail_graph::edge& f = g.edges[e];
+    if (f.from > f.to) continue;  // each stretch once
+    const track_xy a = g.xy[f.from], b = g.xy[f.to];
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double span = dx * dx + dy * dy;
+    const double u = span > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / span, 0.0, 1.0) : 0.0;
+    const double d = std::hypot(a.x + u * dx - p.x, a.y + u * dy - p.y);
+    if (!best || d < best->across) best = track_point{e, u * f.length, d};
   }
   return best;
+}
+
+std::vector<track_point> points_within(const rail_graph& g, track_xy p, double reach) {
+  std::map<uint32_t, track_point> by_way;
+  for (uint32_t e = 0; e < g.edges.size(); ++e) {
+    const rail_graph::edge& f = g.edges[e];
+    if (f.from > f.to) continue;
+    const track_xy a = g.xy[f.from], b = g.xy[f.to];
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double span = dx * dx + dy * dy;
+    const double u = span > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / span, 0.0, 1.0) : 0.0;
+    const double d = std::hypot(a.x + u * dx - p.x, a.y + u * dy - p.y);
+    if (d > reach) continue;
+    const auto it = by_way.find(f.way);
+    if (it == by_way.end() || d < it->second.across) by_way[f.way] = {e, u * f.length, d};
+  }
+  std::vector<track_point> out;
+  for (const auto& [way, point] : by_way) out.push_back(point);
+  std::stable_sort(out.begin(), out.end(), [](const auto& x, const auto& y) { return x.across < y.across; });
+  if (out.empty()) {
+    if (const auto nearest = nearest_point(g, p)) out.push_back(*nearest);
+  }
+  return out;
 }
 
 rail_graph build_rail_graph(const osm_extract& data, const local_projection& projection) {
@@ -64,8 +101,8 @@ rail_graph build_rail_graph(const osm_extract& data, const local_projection& pro
       if (*a == *b) continue;
       const double length = std::hypot(g.xy[*a].x - g.xy[*b].x, g.xy[*a].y - g.xy[*b].y);
       const bool a_end = i == 0, b_end = i + 2 == nodes.size();
-      edges.push_back({*a, *b, static_cast<uint32_t>(w), length, a_end, b_end});
-      edges.push_back({*b, *a, static_cast<uint32_t>(w), length, b_end, a_end});
+      edges.push_back({*a, *b, static_cast<uint32_t>(w), length, a_end, b_end, true});
+      edges.push_back({*b, *a, static_cast<uint32_t>(w), length, b_end, a_end, false});
     }
   }
   std::stable_sort(edges.begin(), edges.end(), [](const auto& x, const auto& y) { return x.from < y.from; });
@@ -135,6 +172,131 @@ std::optional<rail_path> shortest_path(const rail_graph& g, const osm_extract& d
     if (e.way != f.way && (!e.to_way_end || !f.from_way_end)) ++path.way_changes;
   }
   return path;
+}
+
+namespace {
+
+void count_changes(const rail_graph& g, rail_path& path) {
+  for (size_t i = 0; i + 1 < path.edges.size(); ++i) {
+    const rail_graph::edge& e = g.edges[path.edges[i]];
+    const rail_graph::edge& f = g.edges[path.edges[i + 1]];
+    if (g.first_out[e.to + 1] - g.first_out[e.to] > 2) ++path.switches;
+    if (e.way != f.way && (!e.to_way_end || !f.from_way_end)) ++path.way_changes;
+  }
+}
+
+}  // namespace
+
+std::optional<point_path> path_between(const rail_graph& g, const osm_extract& data,
+                                       std::span<const track_point> from, bool onward,
+                                       std::span<const track_point> to) {
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  constexpr uint32_t kStart = std::numeric_limits<uint32_t>::max();
+  const size_t n = g.edges.size();
+  // States 0 .. n-1: an edge run to its end; n + k: the end point of
+  // target k reached along its edge.
+  struct target {
+    uint32_t edge;
+    double along;
+    size_t point;
+  };
+  std::vector<target> targets;
+  for (size_t i = 0; i < to.size(); ++i) {
+    targets.push_back({to[i].edge, to[i].along, i});
+    targets.push_back({g.reverse(to[i].edge), g.edges[to[i].edge].length - to[i].along, i});
+  }
+  std::vector<double> cost(n + targets.size(), kNone);
+  std::vector<uint32_t> previous(n + targets.size(), kStart);
+  std::vector<size_t> set_off(n + targets.size(), 0);  // the point of `from` a state's path starts at
+  using entry = std::pair<double, uint32_t>;
+  std::priority_queue<entry, std::vector<entry>, std::greater<>> queue;
+  auto offer = [&](uint32_t state, double c, uint32_t before, size_t start) {
+    if (c < cost[state]) {
+      cost[state] = c;
+      previous[state] = before;
+      set_off[state] = start;
+      queue.push({c, state});
+    }
+  };
+  auto weight_of = [&](uint32_t e) { return weight(data.ways[g.edges[e].way]); };
+  // Setting off from a point: along its edge, or back along it.
+  for (size_t i = 0; i < from.size(); ++i) {
+    std::vector<std::pair<uint32_t, double>> starts = {{from[i].edge, from[i].along}};
+    if (!onward) starts.push_back({g.reverse(from[i].edge), g.edges[from[i].edge].length - from[i].along});
+    for (const auto& [edge, along] : starts) {
+      offer(edge, (g.edges[edge].length - along) * weight_of(edge), kStart, i);
+      for (size_t k = 0; k < targets.size(); ++k) {
+        if (targets[k].edge == edge && targets[k].along >= along) {
+          offer(static_cast<uint32_t>(n + k), (targets[k].along - along) * weight_of(edge), kStart, i);
+        }
+      }
+    }
+  }
+  std::optional<uint32_t> reached;
+  while (!queue.empty()) {
+    const auto [c, state] = queue.top();
+    queue.pop();
+    if (c > cost[state]) continue;
+    if (state >= n) {
+      reached = state;
+      break;
+    }
+    const rail_graph::edge& e = g.edges[state];
+    for (uint32_t f = g.first_out[e.to]; f < g.first_out[e.to + 1]; ++f) {
+      const rail_graph::edge& next = g.edges[f];
+      if (turns_back(g, e, next)) continue;
+      const double w = weight_of(f);
+      const double charge = e.way != next.way && (!e.to_way_end || !next.from_way_end) ? kSwitchCharge : 0;
+      offer(f, c + charge + next.length * w, state, set_off[state]);
+      for (size_t k = 0; k < targets.size(); ++k) {
+        if (targets[k].edge == f) offer(static_cast<uint32_t>(n + k), c + charge + targets[k].along * w, state, set_off[state]);
+      }
+    }
+  }
+  if (!reached) return std::nullopt;
+  point_path out;
+  rail_path& path = out.path;
+  const target& t = targets[*reached - n];
+  out.to = t.point;
+  out.from = set_off[*reached];
+  path.edges.push_back(t.edge);
+  path.end_skip = g.edges[t.edge].length - t.along;
+  for (uint32_t e = previous[*reached]; e != kStart; e = previous[e]) path.edges.push_back(e);
+  std::reverse(path.edges.begin(), path.edges.end());
+  const track_point& start = from[out.from];
+  path.start_skip = path.edges.front() == start.edge ? start.along : g.edges[start.edge].length - start.along;
+  count_changes(g, path);
+  return out;
+}
+
+double run_on(const rail_graph& g, const osm_extract& data, rail_path& path, double metres) {
+  double left = metres;
+  while (left > 0 && !path.edges.empty()) {
+    const double here = std::min(left, path.end_skip);
+    path.end_skip -= here;
+    path.past_end += here;
+    left -= here;
+    if (left <= 0) break;
+    // The next stretch: the same way where it goes on, else the straightest.
+    const rail_graph::edge& e = g.edges[path.edges.back()];
+    std::optional<uint32_t> next;
+    double straightest = -2;
+    for (uint32_t f = g.first_out[e.to]; f < g.first_out[e.to + 1]; ++f) {
+      if (turns_back(g, e, g.edges[f])) continue;
+      const track_xy a = g.xy[e.from], b = g.xy[e.to], c = g.xy[g.edges[f].to];
+      const double cosine = ((b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y)) /
+                            std::max(1e-9, e.length * g.edges[f].length);
+      const double score = cosine + (g.edges[f].way == e.way ? 2 : 0) - weight(data.ways[g.edges[f].way]) / 100;
+      if (!next || score > straightest) {
+        next = f;
+        straightest = score;
+      }
+    }
+    if (!next) break;
+    path.edges.push_back(*next);
+    path.end_skip = g.edges[*next].length;
+  }
+  return std::max(0.0, left);
 }
 
 }  // namespace scenario::tool::import

@@ -61,6 +61,13 @@ std::string report_json(const import_summary& s) {
   r["from"] = s.from;
   r["to"] = s.to;
   if (!s.via.empty()) r["via"] = s.via;
+  nlohmann::json places = nlohmann::json::array();
+  for (const told_place& p : s.places) {
+    places.push_back({{"asked", p.asked}, {"name", p.name}, {"stop", p.named}, {"from_track_m", tenth(p.across)}});
+  }
+  r["places"] = places;
+  r["terminus_m"] = tenth(s.route->terminus);
+  r["straight_past_end_m"] = tenth(s.straight_past_end);
   r["track_length_m"] = tenth(s.route->length());
   r["route_length_m"] = s.written->route_length;
   const auto by_class = curves_by_class(*s.plan);
@@ -79,6 +86,14 @@ std::string report_json(const import_summary& s) {
                         {"length_m", st.length}});
   }
   r["stations"] = stations;
+  const written_definitions& w = *s.written;
+  r["kilometres"] = {{"source", w.kilometres_from_posts ? "cippi della mappa" : "nessun cippo: da 0"},
+                     {"rising", w.kilometres_rise},
+                     {"start_m", w.kilometre_start},
+                     {"value_m", w.kilometre_value}};
+  r["signals"] = {{"found", w.signals_found},
+                  {"written", w.signals_written},
+                  {"skipped", w.signals_found - w.signals_written}};
   r["transliterated"] = s.written->transliterated;
   r["switches"] = s.path->switches;
   r["way_changes"] = s.path->way_changes;
@@ -105,6 +120,15 @@ void print_summary(const import_summary& s, std::ostream& err) {
   const auto by_class = curves_by_class(*s.plan);
   err << "importata: " << s.from << " - " << s.to << ", binario " << fixed(s.route->length() / 1000)
       << " km, percorso " << s.written->route_length << " m\n";
+  for (const told_place& p : s.places) {
+    err << "luogo \"" << p.asked << "\"" << (p.named && p.name != p.asked ? " (" + p.name + ")" : std::string())
+        << (p.named ? "" : " (nessuna fermata vicina)") << ": a " << fixed(p.across) << " m dal binario"
+        << (p.across > s.stop_distance ? " (oltre --stop-distance: e' il binario giusto?)" : "") << "\n";
+  }
+  if (s.straight_past_end > 0) {
+    err << "il binario finisce dopo il capolinea: il percorso prosegue diritto per " << fixed(s.straight_past_end)
+        << " m\n";
+  }
   err << "curve: " << s.plan->curves.size() << " (per classe 1-6:";
   for (int n : by_class) err << " " << n;
   err << ")\n";
@@ -115,6 +139,12 @@ void print_summary(const import_summary& s, std::ostream& err) {
       << fixed(s.profile->vertical.rms) << " m\n";
   err << "gallerie: " << s.route->tunnels.size() << ", ponti: " << s.route->bridges.size()
       << ", stazioni: " << s.written->stations.size() << ", scambi attraversati: " << s.path->switches << "\n";
+  const written_definitions& w = *s.written;
+  err << "chilometri: " << (w.kilometres_from_posts ? "dai cippi della mappa, " : "nessun cippo sulla mappa, da 0 ")
+      << (w.kilometres_rise ? "crescenti" : "decrescenti") << " (" << km(w.kilometre_value) << " a "
+      << w.kilometre_start << " m)\n";
+  err << "segnali: " << w.signals_found << " sul percorso, " << w.signals_written << " scritti, "
+      << w.signals_found - w.signals_written << " tralasciati\n";
   for (const std::string& name : s.written->transliterated) {
     err << "nome traslitterato in Windows-1252: " << name << "\n";
   }

@@ -15,6 +15,14 @@
 
 namespace scenario::tool::import {
 
+// A place of the command line and where it stands on the track.
+struct told_place {
+  std::string asked;   // as given
+  std::string name;    // the stop's name, or the point as given
+  double across = 0;   // m from the track: how far the place was projected
+  bool named = false;  // a stop of the map
+};
+
 struct import_summary {
   std::string source;   // the extract
   std::string from, to, via;  // as asked
@@ -25,6 +33,9 @@ struct import_summary {
   const plan_fit* plan = nullptr;
   const profile_fit* profile = nullptr;
   const written_definitions* written = nullptr;
+  std::vector<told_place> places;    // --from, --via, --to in running order
+  double straight_past_end = 0;      // m the route runs on straight where the track ends
+  double stop_distance = 100;        // --stop-distance: a place farther from the track is pointed out
   std::vector<std::string> skipped;  // besides the track's and the writer's
   double seconds = 0;                // time of the import
 };

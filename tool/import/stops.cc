@@ -15,6 +15,7 @@ namespace {
 std::optional<double> number(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
   double v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (end != text.data() + text.size()) return std::nullopt;
@@ -24,24 +25,38 @@ std::optional<double> number(std::string_view text) {
   return v;
 }
 
+// Latitude and longitude as written: two numbers with a comma, a
+// semicolon or blanks between them ("43.7389,7.4196", "43.7389 7.4196").
+std::optional<std::pair<double, double>> two_numbers(std::string_view word) {
+  size_t cut = word.find_first_of(",;");
+  size_t after = cut + 1;
+  if (cut == std::string_view::npos) {
+    const size_t first = word.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::nullopt;
+    cut = word.find(' ', first);
+    if (cut == std::string_view::npos) return std::nullopt;
+    after = cut;
+  }
+  const auto lat = number(word.substr(0, cut));
+  const auto lon = number(word.substr(after));
+  if (!lat || !lon) return std::nullopt;
+  return std::pair{*lat, *lon};
+}
+
 }  // namespace
 
 std::optional<geo_point> parse_point(std::string_view word) {
   if (point_problem(word)) return std::nullopt;
-  const size_t comma = word.find(',');
-  if (comma == std::string_view::npos) return std::nullopt;
-  const auto lat = number(word.substr(0, comma));
-  const auto lon = number(word.substr(comma + 1));
-  if (!lat || !lon) return std::nullopt;
-  return geo_point{*lon, *lat};
+  const auto numbers = two_numbers(word);
+  if (!numbers) return std::nullopt;
+  return geo_point{numbers->second, numbers->first};
 }
 
 std::optional<std::string> point_problem(std::string_view word) {
-  const size_t comma = word.find(',');
-  if (comma == std::string_view::npos) return std::nullopt;
-  const auto lat = number(word.substr(0, comma));
-  const auto lon = number(word.substr(comma + 1));
-  if (!lat || !lon) return std::nullopt;  // a name with a comma in it
+  const auto numbers = two_numbers(word);
+  if (!numbers) return std::nullopt;  // a name, perhaps with a comma in it
+  const double* lat = &numbers->first;
+  const double* lon = &numbers->second;
   // Written so that NaN fails too.
   if (!(*lat >= -90 && *lat <= 90)) {
     return "\"" + std::string(word) + "\": la latitudine deve essere un numero di gradi da -90 a 90";

@@ -12,11 +12,12 @@
 
 namespace scenario::tool::import {
 
-// "43.7389,7.4196" (latitude, longitude in degrees), or nothing when
-// `word` is not two numbers in range.
+// "43.7389,7.4196" (latitude, longitude in degrees; a semicolon or blanks
+// may stand for the comma, a "+" before a number), or nothing when `word`
+// is not two numbers in range.
 std::optional<geo_point> parse_point(std::string_view word);
 
-// Why `word`, two numbers with a comma between them, is no place on Earth
+// Why `word`, two numbers as parse_point reads them, is no place on Earth
 // (a latitude or longitude out of range, not a number, infinite), in
 // Italian; nothing for a point in range or a word that is not two numbers.
 std::optional<std::string> point_problem(std::string_view word);

@@ -81,20 +81,46 @@ geo_point track::place_at(double at) const {
 }
 
 track build_track(const rail_graph& g, const osm_extract& data, const rail_path& path,
-                  const local_projection& projection, double stop_distance) {
+                  const local_projection& projection, double stop_distance, double straight) {
   track t;
   if (path.edges.empty()) return t;
-  auto add_point = [&](uint32_t node) {
-    const track_node& n = data.nodes[node];
-    const track_xy p = g.xy[node];
+  auto add = [&](track_xy p, geo_point at, std::optional<double> elevation) {
     t.chainage.push_back(t.points.empty() ? 0 : t.chainage.back() + std::hypot(p.x - t.points.back().x,
                                                                                  p.y - t.points.back().y));
     t.points.push_back(p);
-    t.places.push_back(n.at);
-    t.elevation.push_back(n.elevation);
+    t.places.push_back(at);
+    t.elevation.push_back(elevation);
   };
-  add_point(g.edges[path.edges.front()].from);
-  for (uint32_t e : path.edges) add_point(g.edges[e].to);
+  // The point `along` metres into edge `e`: a node where it is one.
+  auto add_on = [&](uint32_t e, double along) {
+    const rail_graph::edge& f = g.edges[e];
+    const track_node& a = data.nodes[f.from];
+    const track_node& b = data.nodes[f.to];
+    if (along <= 0) return add(g.xy[f.from], a.at, a.elevation);
+    if (along >= f.length) return add(g.xy[f.to], b.at, b.elevation);
+    const double u = along / f.length;
+    const track_xy p{g.xy[f.from].x + u * (g.xy[f.to].x - g.xy[f.from].x),
+                     g.xy[f.from].y + u * (g.xy[f.to].y - g.xy[f.from].y)};
+    std::optional<double> elevation;
+    if (a.elevation && b.elevation) elevation = *a.elevation + u * (*b.elevation - *a.elevation);
+    add(p, {a.at.lon + u * (b.at.lon - a.at.lon), a.at.lat + u * (b.at.lat - a.at.lat)}, elevation);
+  };
+  add_on(path.edges.front(), path.start_skip);
+  for (size_t i = 0; i < path.edges.size(); ++i) {
+    const uint32_t e = path.edges[i];
+    add_on(e, i + 1 < path.edges.size() ? g.edges[e].length : g.edges[e].length - path.end_skip);
+  }
+  t.terminus = std::max(0.0, t.length() - path.past_end);
+  if (straight > 0 && t.points.size() >= 2) {
+    // On in the direction of the last segment, where the map's track ends.
+    const size_t n = t.points.size();
+    const double span = std::max(1e-9, t.chainage[n - 1] - t.chainage[n - 2]);
+    const double u = straight / span;
+    const track_xy a = t.points[n - 2], b = t.points[n - 1];
+    const geo_point ga = t.places[n - 2], gb = t.places[n - 1];
+    add({b.x + u * (b.x - a.x), b.y + u * (b.y - a.y)}, {gb.lon + u * (gb.lon - ga.lon), gb.lat + u * (gb.lat - ga.lat)},
+        std::nullopt);
+  }
 
   t.tunnels = stretches(t, g, data, path, [](const rail_way& w) { return w.tunnel; });
   t.bridges = stretches(t, g, data, path, [](const rail_way& w) { return w.bridge; });
@@ -133,12 +159,14 @@ track build_track(const rail_graph& g, const osm_extract& data, const rail_path&
     on_route where = project(t, near_grid, p, allowed);
     if (where.across > allowed) where = project(t, far_grid, p, 10 * allowed);
     if (where.across > allowed) {
-      if (where.across <= 10 * allowed && where.at > 0 && where.at < t.length() && ++away <= kMostToldStops) {
+      if (where.across <= 10 * allowed && where.at > 0 && where.at < t.terminus && ++away <= kMostToldStops) {
         t.skipped.push_back("fermata " + s.name + ": a " + metres(where.across) + " dal binario (oltre " +
                             metres(stop_distance) + ", --stop-distance)");
       }
       continue;
     }
+    // Past the terminus the route only runs on for the last station.
+    if (where.at > t.terminus + 1) continue;
     const std::string key = fold_name(s.name);
     const auto it = by_name.find(key);
     if (it == by_name.end() || where.across < it->second.across) {
@@ -165,6 +193,29 @@ track build_track(const rail_graph& g, const osm_extract& data, const rail_path&
     t.posts.push_back({m.id, where.at, *value});
   }
   std::sort(t.posts.begin(), t.posts.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+
+  // Signals at the route's nodes: whom they face by the way's direction
+  // and the train's along it there.
+  std::map<uint32_t, std::pair<double, bool>> at_node;  // node: m along the route, running the way's direction
+  if (path.start_skip == 0) at_node.emplace(g.edges[path.edges.front()].from, std::pair{0.0, g.edges[path.edges.front()].forward});
+  for (size_t i = 0; i < path.edges.size(); ++i) {
+    if (i + 1 == path.edges.size() && path.end_skip > 0) break;
+    const rail_graph::edge& e = g.edges[path.edges[i]];
+    if (t.chainage[i + 1] <= t.terminus + 1) at_node.emplace(e.to, std::pair{t.chainage[i + 1], e.forward});
+  }
+  for (const signal_node& s : data.signals) {
+    const auto node = g.index(s.id);
+    if (!node) continue;
+    const auto it = at_node.find(*node);
+    if (it == at_node.end()) continue;
+    const auto [along, forward] = it->second;
+    signal_facing facing = signal_facing::unknown;
+    if (s.direction == "forward" || s.direction == "backward") {
+      facing = (s.direction == "forward") == forward ? signal_facing::train : signal_facing::other_way;
+    }
+    t.signals.push_back({s.id, along, facing});
+  }
+  std::sort(t.signals.begin(), t.signals.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
   return t;
 }
 

@@ -44,6 +44,15 @@ struct kilometre_post {
   double value = 0;   // the line's kilometre the post shows, in m
 };
 
+// A signal standing at a node of the route.
+enum class signal_facing { train, other_way, unknown };
+
+struct track_signal {
+  int64_t id = 0;
+  double at = 0;  // m along the route
+  signal_facing facing = signal_facing::unknown;  // whom it faces, by railway:signal:direction
+};
+
 struct track {
   std::vector<track_xy> points;    // in running order
   std::vector<geo_point> places;   // the same points in degrees
@@ -54,18 +63,24 @@ struct track {
   std::vector<track_stop> stops;  // ascending `at`, one per name
   std::vector<speed_change> speeds;  // ascending; the first at 0 when any way has a speed
   std::vector<kilometre_post> posts;  // ascending `at`
+  std::vector<track_signal> signals;  // ascending `at`, up to the terminus
   std::vector<std::string> skipped;   // what the map has that the route leaves out, and why (Italian)
+  // m along the route where its last place stands; the route goes on past
+  // it (rail_path::past_end and a straight run where the track ends).
+  double terminus = 0;
 
   double length() const { return chainage.empty() ? 0 : chainage.back(); }
   // The place at `at` metres along the route, between its points.
   geo_point place_at(double at) const;
 };
 
-// The route along `path`, with the stops and the kilometre posts of the map
-// that lie within `stop_distance` metres of it; stop positions, on the
-// track, always count.
+// The route along `path`, from the point start_skip into its first edge to
+// the one end_skip before the end of its last, then `straight` metres on in
+// the last segment's direction; with the stops and the kilometre posts of
+// the map that lie within `stop_distance` metres of it up to the terminus;
+// stop positions, on the track, always count.
 track build_track(const rail_graph& graph, const osm_extract& data, const rail_path& path,
-                  const local_projection& projection, double stop_distance);
+                  const local_projection& projection, double stop_distance, double straight = 0);
 
 // A kilometre post's railway:position ("12.3", "12,300") in metres.
 std::optional<double> kilometre_value(const std::string& position);

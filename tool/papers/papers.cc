@@ -210,8 +210,23 @@ int64_t kilometre_at(const scenario_model& model, int64_t metre, bool rising) {
   return holds->end + (rising ? along : -along);
 }
 
+namespace {
+
+// Without a progression the posts count the route's metres from 0: they
+// rise, on the card and in the slowdown order alike.
+bool kilometres_rise(const scenario_model& model, bool rising) {
+  for (int i = kProgressionTre; i <= kProgressionUno; ++i) {
+    const item_entry& e = model.item_table[i];
+    if (e.start != 0 || e.end != 0) return rising;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<paper> driver_papers(const scenario_model& model, const std::vector<loaded_record>& records,
                                  const papers_options& options) {
+  const bool rising = kilometres_rise(model, options.kilometres_rise);
   const timetable_report r = timetable_of(model, records, options.timetable);
   std::vector<station> stations = stations_of(records);
   set_times(stations, r, options.timetable.dwell);
@@ -219,9 +234,9 @@ std::vector<paper> driver_papers(const scenario_model& model, const std::vector<
   return {
       {document_name(id.route_name, id.train_number, "note.txt"), scenario_notes(model, stations, r, options)},
       {document_name(id.route_name, id.train_number, "rallentamenti.txt"),
-       slowdown_order(model, stations, r, options.kilometres_rise)},
+       slowdown_order(model, stations, r, rising)},
       {document_name(id.route_name, id.train_number, "scheda_treno.txt"),
-       train_card(model, stations, r, options.kilometres_rise)},
+       train_card(model, stations, r, rising)},
   };
 }
 

@@ -9,7 +9,7 @@
 //   before it (the first one before them all), and the kilometre changes
 //   by one metre per metre of route from its value, falling unless
 //   `kilometres_rise`. Without any progression the posts count the route's
-//   metres from 0.
+//   metres from 0, rising on the card and in the slowdown order alike.
 // - Times come from the timetable and the train's fastest run
 //   (tool/railway/timetable.h): the first station departs at the report's
 //   departure; at a stop the departure is the definition's time and the

@@ -228,12 +228,14 @@ TEST(DriverPapers, SmallScenariosKeepTheFormAndSayWhatTheirDefinitionsHold) {
        {" | 1 | prima di VALLE             |     29     |    50    |   300   |   ---      |",
         " | 2 | VALLE                      |     28     |    30    |   100   |   ---      |"},
        {}},
+      // Without a progression the posts count the metres, rising on the card
+      // and in the order alike: the slowdown at 20 500 m begins after post 20.
       {"more stations and slowdowns than the form has rows", small_scenario(26000, "", many, many_slowdowns), false,
        {" |  70 |     |   0.000  |     | FERMATA 0                  |  7.00          |     |",
         " |     |     |  24.000  |     | FERMATA 24                 |           8.12 |     |"},
-       {" |20 | FERMATA 20 - FERMATA 21    |     21     |    40    |   200   |   ---      |",
-        " |21 | FERMATA 21 - FERMATA 22    |     22     |    30    |   200   |   D        |",
-        " |22 | FERMATA 21 - FERMATA 22    |     22     |    20    |   100   |   D        |",
+       {" |20 | FERMATA 20 - FERMATA 21    |     20     |    40    |   200   |   ---      |",
+        " |21 | FERMATA 21 - FERMATA 22    |     21     |    30    |   200   |   D        |",
+        " |22 | FERMATA 21 - FERMATA 22    |     21     |    20    |   100   |   D        |",
         " D - Rallentamento N. 21 e N. 22  sono contigui"},
        {}},
   };
