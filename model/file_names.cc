@@ -64,7 +64,7 @@ std::optional<std::string> identity_problem(std::string_view route, std::string_
     for (size_t j = i + 1; j < names.size(); ++j) {
       if (to_lower_ansi(names[i]) == to_lower_ansi(names[j])) {
         return "con il percorso " + std::string(route) + " e il treno " + std::string(train) +
-               " due file avrebbero lo stesso nome, " + names[i] + ": scegli un altro numero del treno";
+               " due file avrebbero lo stesso nome, " + names[i] + ": scegliere un altro numero del treno";
       }
     }
   }

@@ -2,6 +2,22 @@
 
 namespace scenario::tool {
 
+const std::map<std::string, std::string>& italian_option_names() {
+  static const std::map<std::string, std::string> names = {
+      {"--sosta", "--dwell"},   {"--margine", "--margin"},        {"--passo", "--step"},
+      {"--potenza", "--power"}, {"--accelerazione", "--acceleration"}, {"--chilometrica", "--kilometres"},
+      {"--da", "--from-m"},     {"--a", "--to-m"},                {"--rango", "--rank"},
+  };
+  return names;
+}
+
+std::string option_with_alias(const std::string& option) {
+  for (const auto& [italian, english] : italian_option_names()) {
+    if (english == option) return option + " (o " + italian + ")";
+  }
+  return option;
+}
+
 std::optional<std::string> arguments::value(const std::string& name) const {
   const auto it = values.find(name);
   if (it == values.end()) return std::nullopt;
@@ -24,6 +40,13 @@ std::optional<arguments> parse_arguments(const std::vector<std::string>& args, c
     if (a.compare(0, 2, "--") == 0 && equals != std::string::npos) {
       value = a.substr(equals + 1);
       a = a.substr(0, equals);
+    }
+    if (const auto alias = italian_option_names().find(a); alias != italian_option_names().end()) {
+      a = alias->second;
+    }
+    if (parsed.values.count(a) != 0 || parsed.flags.count(a) != 0) {
+      *error = "l'opzione " + option_with_alias(a) + " e' data due volte";
+      return std::nullopt;
     }
     if (with_value.count(a) != 0) {
       if (!value) {

@@ -21,7 +21,7 @@ constexpr char kHelp[] =
     "  --strict  gli avvisi contano come errori (uscita 1)\n"
     "  --json    un oggetto JSON su standard output con ogni errore e avviso, i totali e\n"
     "            l'errore che riporterebbe compile\n"
-    "  --rank X  (o --rango X) rango di velocita' del treno: A (se manca), B o C; in curva\n"
+    "  --rank X  (o --rango) rango di velocita' del treno: A (se manca), B o C; in curva\n"
     "            il limite del treno e' al piu' c per la radice del raggio, c = 4,6 / 4,9 / 5,15\n"
     "Uscita: 0 nessun errore (avvisi ammessi), 1 errori nelle definizioni, 2 comando o\n"
     "file non validi.\n";
@@ -31,7 +31,7 @@ constexpr char kHelp[] =
 int run_check(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
   int status = kExitClean;
   const auto start =
-      start_command("check", words, {"--rank", "--rango"}, {"--strict", "--json"}, kHelp, out, err, &status);
+      start_command("check", words, {"--rank"}, {"--strict", "--json"}, kHelp, out, err, &status);
   if (!start) return status;
   const definition_paths paths = start->set.paths();
 

@@ -11,6 +11,7 @@
 #include "tool/commands.h"
 #include "tool/definition_findings.h"
 #include "tool/definitions.h"
+#include "tool/error_line.h"
 #include "tool/report_json.h"
 
 namespace scenario::tool {
@@ -70,7 +71,7 @@ int run_compile(const std::vector<std::string>& words, std::ostream& out, std::o
     if (as_json) {
       print_stopped(out, kNoFault, *in_the_way);
     } else {
-      err << "scenario: " << *in_the_way << "\n";
+      err << error_line("compile", *in_the_way);
     }
     return kExitUsage;
   }
@@ -100,7 +101,7 @@ int run_compile(const std::vector<std::string>& words, std::ostream& out, std::o
       if (as_json) {
         print_stopped(out, kNoFault, e.what());
       } else {
-        err << "scenario: " << e.what() << "\n";
+        err << error_line("compile", e.what());
       }
       return kExitUsage;
     }
@@ -122,8 +123,9 @@ int run_compile(const std::vector<std::string>& words, std::ostream& out, std::o
       out << "; " << counts_words(counts) << "\n";
       if (!fault && counts.errors > 0) err << written_despite_errors("compile", counts);
     } else if (strict_fault && !fault) {
-      err << "scenario compile: " << counts_words(counts)
-          << "; con --strict gli avvisi contano come errori: nessun file scritto, restano quelli di prima\n";
+      err << error_line("compile", counts_words(counts) +
+                                       "; con --strict gli avvisi contano come errori: nessun file scritto, restano "
+                                       "quelli di prima");
     }
   }
   return fault || strict_fault || counts.errors > 0 ? kExitFault : kExitClean;

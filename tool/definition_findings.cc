@@ -7,6 +7,7 @@
 #include "model/diagnostics.h"
 #include "model/file_names.h"
 #include "tool/definitions.h"
+#include "tool/error_line.h"
 #include "tool/railway/railway_findings.h"
 
 namespace scenario::tool {
@@ -54,38 +55,26 @@ std::string counts_words(const finding_counts& counts) {
 }
 
 std::string written_despite_errors(const std::string& command, const finding_counts& counts) {
-  return "scenario " + command + ": " + count_words(counts.errors, "errore", "errori") +
-         " nelle definizioni: scritto comunque, il simulatore carica lo scenario ma non si gioca come e' "
-         "scritto (con --strict non si scrive nulla)\n";
+  return error_line(command, count_words(counts.errors, "errore", "errori") +
+                                 " nelle definizioni: scritto comunque, il simulatore carica lo scenario ma non si "
+                                 "gioca come e' scritto (con --strict non si scrive nulla)");
 }
 
 bool stopped_by_strict(const std::string& command, bool strict, const definition_check& found,
                        const definition_paths& paths, std::ostream& err) {
   for (const load_warning& w : found.warnings) err << format_warning(w, paths);
   if (!strict || found.warnings.empty()) return false;
-  err << "scenario " << command << ": " << counts_words(found.counts())
-      << "; con --strict gli avvisi contano come errori: nulla e' stato scritto\n";
+  err << error_line(command, counts_words(found.counts()) +
+                                "; con --strict gli avvisi contano come errori: nulla e' stato scritto");
   return true;
 }
 
 std::optional<speed_rank> rank_option(const std::string& command, const arguments& args, std::ostream& err) {
-  const auto english = args.value("--rank"), italian = args.value("--rango");
-  std::optional<speed_rank> rank = speed_rank::a;
-  for (const auto& [name, text] : {std::pair{"--rank", english}, std::pair{"--rango", italian}}) {
-    if (!text) continue;
-    const auto given = parse_speed_rank(*text);
-    if (!given) {
-      err << "scenario " << command << ": " << name << " vuole A, B o C, non \"" << *text << "\"\n";
-      return std::nullopt;
-    }
-    rank = given;
-  }
-  if (english && italian && parse_speed_rank(*english) != parse_speed_rank(*italian)) {
-    err << "scenario " << command << ": --rank " << *english << " e --rango " << *italian
-        << " dicono due ranghi diversi: darne uno\n";
-    return std::nullopt;
-  }
-  return rank;
+  const auto text = args.value("--rank");
+  if (!text) return speed_rank::a;
+  const auto given = parse_speed_rank(*text);
+  if (!given) err << usage_line(command, option_with_alias("--rank") + " vuole A, B o C, non \"" + *text + "\"");
+  return given;
 }
 
 timetable_report add_railway_findings(const scenario_model& model, const std::vector<loaded_record>& records,

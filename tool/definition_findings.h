@@ -49,9 +49,8 @@ timetable_report add_railway_findings(const scenario_model& model, const std::ve
                                       const railway_options& options, std::vector<load_warning>& warnings);
 
 // The speed rank the train's limits are held to: --rank A|B|C (or
-// --rango), A when neither is given. A value that is no rank, or the two
-// options disagreeing, is said in one line on `err` ("scenario COMMAND:
-// ...") and gives nullopt.
+// --rango), A when it is not given. A value that is no rank is said in one
+// line on `err` and gives nullopt.
 std::optional<speed_rank> rank_option(const std::string& command, const arguments& args, std::ostream& err);
 
 // What a check finds: every fault (the reading goes on after each at the

@@ -10,6 +10,7 @@
 #include "model/definition_files.h"
 #include "model/file_names.h"
 #include "tool/commands.h"
+#include "tool/error_line.h"
 
 namespace scenario::tool {
 namespace {
@@ -34,7 +35,7 @@ std::string_view base_name(std::string_view path) {
 std::optional<std::string> file_name_given(const std::string& route, const std::string& train) {
   if (ends_with(route, kLineEnd)) {
     const std::string_view file = base_name(route);
-    return "--route vuole il nome del percorso, non il file: per " + std::string(file) + " scrivi --route " +
+    return "--route vuole il nome del percorso, non il file: per " + std::string(file) + " scrivere --route " +
            std::string(file.substr(0, file.size() - kLineEnd.size()));
   }
   if (ends_with(train, kTrainEnd)) {
@@ -44,31 +45,32 @@ std::optional<std::string> file_name_given(const std::string& route, const std::
       number.remove_prefix(prefix.size());
     }
     return "--train vuole il numero del treno, non il file: per " + std::string(base_name(train)) +
-           " scrivi --train " + std::string(number);
+           " scrivere --train " + std::string(number);
   }
   return std::nullopt;
 }
 
 // DIR, --route and --train; on a problem writes it to `err`.
-std::optional<definition_set> find_definitions(const arguments& args, bool route_plan_written, std::ostream& err) {
+std::optional<definition_set> find_definitions(const std::string& command, const arguments& args,
+                                               bool route_plan_written, std::ostream& err) {
   const auto route = args.value("--route");
   const auto train = args.value("--train");
   if (args.positional.size() != 1 || !route || !train) {
-    err << "scenario: servono DIR, --route NOME e --train NUMERO (vedi --help)\n";
+    err << usage_line(command, "servono DIR, --route NOME e --train NUMERO");
     return std::nullopt;
   }
   definition_set set{args.positional[0], *route, *train};
   if (const auto typed = file_name_given(set.route, set.train)) {
-    err << "scenario: " << *typed << "\n";
+    err << error_line(command, *typed);
     return std::nullopt;
   }
   if (const auto problem = identity_problem(set.route, set.train, route_plan_written)) {
-    err << "scenario: " << *problem << "\n";
+    err << error_line(command, *problem);
     return std::nullopt;
   }
   std::error_code ec;
   if (!std::filesystem::is_directory(set.directory, ec)) {
-    err << "scenario: la cartella " << set.directory << " non esiste\n";
+    err << error_line(command, "la cartella " + set.directory + " non esiste");
     return std::nullopt;
   }
   return set;
@@ -134,7 +136,7 @@ std::optional<command_start> start_command(const std::string& name, const std::v
   std::string problem;
   const auto args = parse_arguments(words, with_value, switches, &problem);
   if (!args) {
-    err << "scenario " << name << ": " << problem << "\n" << help;
+    err << usage_line(name, problem);
     *status = kExitUsage;
     return std::nullopt;
   }
@@ -145,7 +147,7 @@ std::optional<command_start> start_command(const std::string& name, const std::v
   }
   // Only compile writes files, and the route plan unless --no-plan.
   const bool route_plan_written = switches.count("--no-plan") != 0 && !args->has("--no-plan");
-  const auto set = find_definitions(*args, route_plan_written, err);
+  const auto set = find_definitions(name, *args, route_plan_written, err);
   if (!set) {
     *status = kExitUsage;
     return std::nullopt;
@@ -161,10 +163,10 @@ std::optional<command_start> start_command(const std::string& name, const std::v
     const std::string& path = texts.line ? paths.train : paths.line;
     const read_problem why = texts.line ? reads.train : reads.line;
     if (why == read_problem::missing) {
-      err << "scenario: " << path << " non esiste\n";
+      err << error_line(name, path + " non esiste");
       list_definitions(set->directory, err);
     } else {
-      err << "scenario: impossibile leggere " << path << ": " << read_problem_words(why) << "\n";
+      err << error_line(name, "impossibile leggere " + path + ": " + read_problem_words(why));
     }
     if (missing != nullptr) *missing = texts.line ? kReadFault : kNoLineDefinitionFault;
     *status = kExitUsage;
@@ -189,7 +191,7 @@ std::optional<std::string> cells_would_replace_plan(const definition_set& set) {
     }
   }
   return path + " e' il tracciato della linea " + set.route + ", non le celle del treno " + set.train +
-         ": non lo sostituisco; scegli un altro numero del treno";
+         ": non lo sostituisco; scegliere un altro numero del treno";
 }
 
 std::string count_words(size_t n, const char* one, const char* many) {

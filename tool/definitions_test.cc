@@ -57,29 +57,31 @@ TEST(ToolDefinitions, WrongNamesSayWhatTheFolderHolds) {
     std::vector<std::string> words;
     std::string err;
   } cases[] = {
-      {{"--route", "Vale", "--train", "101"}, "scenario: " + dir.file("Vale_linea.txt") + " non esiste\n" + listing},
-      {{"--route", "Valle", "--train", "103"}, "scenario: " + dir.file("Valle_103-.txt") + " non esiste\n" + listing},
-      {{"--route", "Monte Alto", "--train", "1"}, "scenario: " + dir.file("Monte Alto_1-.txt") + " non esiste\n" + listing},
+      {{"--route", "Vale", "--train", "101"}, dir.file("Vale_linea.txt") + " non esiste\n" + listing},
+      {{"--route", "Valle", "--train", "103"}, dir.file("Valle_103-.txt") + " non esiste\n" + listing},
+      {{"--route", "Monte Alto", "--train", "1"}, dir.file("Monte Alto_1-.txt") + " non esiste\n" + listing},
       {{"--route", dir.file("Valle_linea.txt"), "--train", "101"},
-       "scenario: --route vuole il nome del percorso, non il file: per Valle_linea.txt scrivi --route Valle\n"},
+       "--route vuole il nome del percorso, non il file: per Valle_linea.txt scrivere --route Valle\n"},
       {{"--route", "Valle", "--train", "Valle_101-.txt"},
-       "scenario: --train vuole il numero del treno, non il file: per Valle_101-.txt scrivi --train 101\n"},
+       "--train vuole il numero del treno, non il file: per Valle_101-.txt scrivere --train 101\n"},
       {{"--route", "Valle", "--train", "101-.txt"},
-       "scenario: --train vuole il numero del treno, non il file: per 101-.txt scrivi --train 101\n"},
+       "--train vuole il numero del treno, non il file: per 101-.txt scrivere --train 101\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words[1] + " " + c.words[3]);
     std::vector<std::string> words = {dir.str()};
     words.insert(words.end(), c.words.begin(), c.words.end());
-    for (auto command : {run_compile, run_check}) {
+    using command_fn = decltype(&run_compile);
+    for (const auto& [name, command] :
+         {std::pair<std::string, command_fn>{"compile", run_compile}, {"check", run_check}}) {
       const tool_run run = run_command(command, words);
       EXPECT_EQ(run.status, kExitUsage);
-      EXPECT_EQ(run.err, c.err);
+      EXPECT_EQ(run.err, "scenario " + name + ": " + c.err);
     }
   }
   temp_dir empty;
   EXPECT_EQ(run_command(run_check, {empty.str(), "--route", "Valle", "--train", "101"}).err,
-            "scenario: " + empty.file("Valle_linea.txt") + " non esiste\nnella cartella " + empty.str() +
+            "scenario check: " + empty.file("Valle_linea.txt") + " non esiste\nnella cartella " + empty.str() +
                 " non c'e' nessuna definizione (NOME_linea.txt e NOME_NUMERO-.txt)\n");
 }
 
@@ -123,9 +125,9 @@ TEST(ToolDefinitions, TrainLineaKeepsTheRoutePlan) {
   const std::string plan = read_file(dir.file("R_linea.dat"));
   const tool_run run = run_command(run_compile, {dir.str(), "--route", "R", "--train", "linea", "--no-plan"});
   EXPECT_EQ(run.status, kExitUsage);
-  EXPECT_EQ(run.err, "scenario: " + dir.file("R_linea.dat") +
+  EXPECT_EQ(run.err, "scenario compile: " + dir.file("R_linea.dat") +
                          " e' il tracciato della linea R, non le celle del treno linea: non lo sostituisco; "
-                         "scegli un altro numero del treno\n");
+                         "scegliere un altro numero del treno\n");
   EXPECT_EQ(read_file(dir.file("R_linea.dat")), plan);
   EXPECT_FALSE(dir.has("R_linea.sim"));
 }

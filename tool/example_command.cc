@@ -11,6 +11,7 @@
 #include "model/output_files.h"
 #include "tool/arguments.h"
 #include "tool/commands.h"
+#include "tool/error_line.h"
 #include "tool/output_folder.h"
 
 namespace scenario::tool {
@@ -40,18 +41,18 @@ int run_example(const std::vector<std::string>& words, std::ostream& out, std::o
     problem = "--route e --train vanno dati insieme";
   }
   if (!problem.empty()) {
-    err << "scenario example: " << problem << "\n" << kHelp;
+    err << usage_line("example", problem);
     return kExitUsage;
   }
   scenario_identity id = built_in_identity();
   if (const auto route = args->value("--route")) id = {*route, *args->value("--train")};
   if (const auto bad = identity_problem(id.route_name, id.train_number)) {
-    err << "scenario example: " << *bad << "\n";
+    err << error_line("example", *bad);
     return kExitUsage;
   }
   const std::string& directory = args->positional[0];
   if (const auto refused = program_folder_problem(directory, "scenario example esempio")) {
-    err << "scenario example: " << *refused << "\n";
+    err << error_line("example", *refused);
     return kExitUsage;
   }
   const std::string line = path_in(directory, line_definition_name(id.route_name));
@@ -59,20 +60,20 @@ int run_example(const std::vector<std::string>& words, std::ostream& out, std::o
   std::error_code ec;
   for (const std::string& path : {line, train}) {
     if (std::filesystem::exists(path, ec) && !args->has("--force")) {
-      err << "scenario example: " << path << " esiste gia': non lo sostituisco (con --force si')\n";
+      err << error_line("example", path + " esiste gia': non lo sostituisco (con --force si')");
       return kExitUsage;
     }
   }
   std::filesystem::create_directories(directory, ec);
   if (ec || !std::filesystem::is_directory(directory, ec)) {
-    err << "scenario example: impossibile creare la cartella " << directory << "\n";
+    err << error_line("example", "impossibile creare la cartella " + directory);
     return kExitUsage;
   }
   try {
     dati_linea(directory, id);
     dati_treno(directory, id);
   } catch (const file_error& e) {
-    err << "scenario example: " << e.what() << "\n";
+    err << error_line("example", e.what());
     return kExitUsage;
   }
   out << line << "\n" << train << "\n";

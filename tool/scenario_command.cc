@@ -6,6 +6,7 @@
 
 #include "model/record_fields.h"
 #include "tool/commands.h"
+#include "tool/error_line.h"
 
 namespace scenario::tool {
 namespace {
@@ -14,11 +15,11 @@ constexpr char kHelp[] =
     "uso: scenario COMANDO ...\n"
     "  compile DIR --route NOME --train NUMERO [--no-plan] [--json] [--strict] [--write-on-fault]\n"
     "      compila le definizioni di DIR nei file binari, con diagnostica degli errori\n"
-    "  dump FILE [--json | --csv] [--every M] [--da M] [--a M]\n"
+    "  dump FILE [--json | --csv] [--every M] [--from-m M] [--to-m M]\n"
     "      mostra in chiaro un file compilato (.dat delle celle, .sim, _linea.dat)\n"
     "  map DIR --route NOME --train NUMERO -o FILE.svg\n"
     "      disegna la pianta e il profilo della linea\n"
-    "  orario DIR --route NOME --train NUMERO [-o FILE.svg] [--json] [--sosta S] ...\n"
+    "  orario DIR --route NOME --train NUMERO [-o FILE.svg] [--json] [--dwell S] ...\n"
     "      tempi di percorrenza minimi, margini dell'orario, diagrammi velocita' e tempo\n"
     "  documenti DIR --route NOME --train NUMERO [-o CARTELLA] [--note FILE] ...\n"
     "      scrive la scheda treno, il Modulo M. 3 e le note del macchinista\n"
@@ -82,12 +83,11 @@ int run_scenario(std::vector<std::string> args, std::ostream& out, std::ostream&
   }
   if (name == "help") {
     if (const command c = find_command(args[0])) return c({"--help"}, out, err);
-    err << "scenario: comando sconosciuto: " << args[0] << "\n" << kHelp;
+    err << usage_line("", "comando sconosciuto: " + args[0]);
     return kExitUsage;
   }
   if (const command c = find_command(name)) return c(args, out, err);
-  err << "scenario: " << (name[0] == '-' ? "opzione sconosciuta: " : "comando sconosciuto: ") << name << "\n"
-      << kHelp;
+  err << usage_line("", (name[0] == '-' ? "opzione sconosciuta: " : "comando sconosciuto: ") + name);
   return kExitUsage;
 }
 

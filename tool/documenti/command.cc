@@ -1,5 +1,5 @@
 // scenario documenti DIR --route NAME --train NUMBER [-o DIR] [--note FILE]
-//   [--sosta S] [--chilometrica crescente|decrescente] [--strict]
+//   [--dwell S] [--kilometres crescente|decrescente] [--strict]
 #include <ostream>
 
 #include "model/diagnostics.h"
@@ -7,6 +7,7 @@
 #include "tool/commands.h"
 #include "tool/definition_findings.h"
 #include "tool/definitions.h"
+#include "tool/error_line.h"
 #include "tool/output_folder.h"
 #include "tool/papers/papers.h"
 #include "tool/papers/papers_arguments.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr char kHelp[] =
     "uso: scenario documenti DIR --route NOME --train NUMERO [-o CARTELLA] [--note FILE]\n"
-    "                        [--sosta S] [--chilometrica crescente|decrescente] [--strict]\n"
+    "                        [--dwell S] [--kilometres crescente|decrescente] [--strict]\n"
     "Scrive i tre documenti del macchinista dalle definizioni della cartella DIR, come li\n"
     "scrive il programma: NOME_NUMERO_scheda_treno.txt (la scheda treno),\n"
     "NOME_NUMERO_rallentamenti.txt (il Modulo M. 3) e NOME_NUMERO_note.txt (le note),\n"
@@ -26,7 +27,7 @@ constexpr char kHelp[] =
     "definizione, gli arrivi la partenza meno la sosta (o l'arrivo della corsa piu' veloce,\n"
     "se piu' tardo), i transiti dalla corsa piu' veloce. Le caselle che le definizioni non\n"
     "dicono restano a puntini, da riempire a mano.\n"
-    "  -o CARTELLA       dove scrivere i documenti (deve esistere)\n"
+    "  -o CARTELLA       dove scrivere i documenti (se manca, viene creata)\n"
     SCENARIO_PAPERS_OPTIONS_HELP
     "  --strict          ogni errore e ogni avviso ferma la scrittura\n"
     "Gli errori e gli avvisi di check sono elencati su standard error; un orario non\n"
@@ -47,7 +48,7 @@ int run_documenti(const std::vector<std::string>& words, std::ostream& out, std:
   const definition_check found = check_definitions(start->texts, scenario_identity{start->set.route, start->set.train});
   if (found.reported) {
     err << format_fault(found.reported, start->set.paths());
-    err << "scenario documenti: le definizioni hanno un errore, nessun documento scritto\n";
+    err << error_line("documenti", "le definizioni hanno un errore, nessun documento scritto");
     return kExitFault;
   }
   if (stopped_by_strict("documenti", start->args.has("--strict"), found, start->set.paths(), err)) return kExitFault;
@@ -56,7 +57,7 @@ int run_documenti(const std::vector<std::string>& words, std::ostream& out, std:
   std::vector<std::string> written;
   const std::string folder = start->args.value("-o").value_or(start->set.directory);
   if (const auto problem = make_output_folder(folder)) {
-    err << "scenario documenti: " << *problem << "\n";
+    err << error_line("documenti", *problem);
     return kExitUsage;
   }
   try {
@@ -64,7 +65,7 @@ int run_documenti(const std::vector<std::string>& words, std::ostream& out, std:
     for (const paper& p : papers) files.write(p.file_name, [&p](const chunk_writer& write) { write(p.bytes); });
     written = files.commit();
   } catch (const file_error& e) {
-    err << "scenario documenti: " << e.what() << "\n";
+    err << error_line("documenti", e.what());
     return kExitUsage;
   }
   out << "scritti";

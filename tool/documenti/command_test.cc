@@ -85,9 +85,10 @@ TEST(ToolDocumenti, RefusesBeforeWritingAnything) {
     int status;
     std::string says;
   } cases[] = {
-      {{"--chilometrica", "su"}, 2, "--chilometrica vuole crescente o decrescente"},
-      {{"--sosta", "-5"}, 2, "--sosta vuole i secondi"},
-      {{"--sosta", "30s"}, 2, "--sosta vuole i secondi"},
+      {{"--chilometrica", "su"}, 2, "--kilometres (o --chilometrica) vuole crescente o decrescente"},
+      {{"--sosta", "-5"}, 2, "--dwell (o --sosta) vuole un numero da 0 a 3600 (secondi di sosta)"},
+      {{"--dwell", "30s"}, 2, "--dwell (o --sosta) vuole un numero da 0 a 3600"},
+      {{"--dwell", "3600,5"}, 2, "--dwell (o --sosta) vuole un numero da 0 a 3600"},
       {{"--note", f.dir.file("manca.txt")}, 2, "impossibile leggere " + f.dir.file("manca.txt")},
       {{"-o", f.dir.file("Valle_linea.txt/carte")}, 2, "scenario documenti: impossibile creare la cartella "},
       {{"--nota", "x"}, 2, "--nota"},

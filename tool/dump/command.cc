@@ -22,12 +22,13 @@
 #include "model/ansi_text.h"
 #include "model/definition_files.h"
 #include "tool/dump/views.h"
+#include "tool/error_line.h"
 
 namespace scenario::tool {
 namespace {
 
 constexpr char kHelp[] =
-    "uso: scenario dump FILE [--json | --csv] [--every M] [--da M] [--a M]\n"
+    "uso: scenario dump FILE [--json | --csv] [--every M] [--from-m M] [--to-m M]\n"
     "Mostra in chiaro un file compilato. Il tipo viene dal nome:\n"
     "  ..._linea.dat  tracciato: elementi per tipo (vuoto, intero, Double) in x e in y;\n"
     "                 con --every M anche i punti (metro, x, y) ogni M metri\n"
@@ -38,8 +39,8 @@ constexpr char kHelp[] =
     "        (tutte le celle) o per valore di una voce, con riga di intestazione\n"
     "--json  lo stesso contenuto come oggetto JSON\n"
     "Accanto ai codici grezzi stanno i valori in chiaro (nomi dei tipi, km/h, per mille).\n"
-    "--da M, --a M  solo le celle o i punti del tratto dal metro M al metro M:\n"
-    "        cosa c'e' a un dato chilometro\n"
+    "--from-m M, --to-m M  (o --da, --a) solo le celle o i punti del tratto dal metro M\n"
+    "        al metro M: cosa c'e' a un dato chilometro\n"
     "Uscita: 0 fatto, 2 comando non valido, file mancante, troncato o non valido.\n";
 
 enum class file_kind { cells, items, plan };
@@ -97,19 +98,19 @@ std::optional<dump_options> check_options(const arguments& args, file_kind kind,
     }
     o.every = *m;
   }
-  for (const char* name : {"--da", "--a"}) {
+  for (const char* name : {"--from-m", "--to-m"}) {
     if (const auto v = args.value(name)) {
       const auto m = metres(name, *v, 0, problem);
       if (!m) return std::nullopt;
       if (kind == file_kind::items) {
-        *problem = std::string(name) + " vale solo per le celle e per il tracciato";
+        *problem = option_with_alias(name) + " vale solo per le celle e per il tracciato";
         return std::nullopt;
       }
-      (std::string(name) == "--da" ? o.from : o.to) = *m;
+      (std::string(name) == "--from-m" ? o.from : o.to) = *m;
     }
   }
   if (o.from && o.to && *o.from > *o.to) {
-    *problem = "--da deve venire prima di --a";
+    *problem = "--from-m deve venire prima di --to-m";
     return std::nullopt;
   }
   return o;
@@ -119,9 +120,9 @@ std::optional<dump_options> check_options(const arguments& args, file_kind kind,
 
 int run_dump(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
   std::string problem;
-  const auto args = parse_arguments(words, {"--every", "--da", "--a"}, {"--json", "--csv", "--help"}, &problem);
+  const auto args = parse_arguments(words, {"--every", "--from-m", "--to-m"}, {"--json", "--csv", "--help"}, &problem);
   if (!args) {
-    err << "scenario dump: " << problem << "\n" << kHelp;
+    err << usage_line("dump", problem);
     return kExitUsage;
   }
   if (args->has("--help")) {
@@ -129,30 +130,30 @@ int run_dump(const std::vector<std::string>& words, std::ostream& out, std::ostr
     return kExitClean;
   }
   if (args->positional.size() != 1) {
-    err << "scenario dump: serve un solo FILE (vedi --help)\n";
+    err << error_line("dump", "serve un solo FILE (vedere scenario dump --help)");
     return kExitUsage;
   }
   const std::string& path = args->positional[0];
   const auto kind = kind_of(path);
   if (!kind) {
-    err << "scenario dump: " << path << ": tipo di file sconosciuto (atteso .dat, .sim o _linea.dat)\n";
+    err << error_line("dump", path + ": tipo di file sconosciuto (atteso .dat, .sim o _linea.dat)");
     return kExitUsage;
   }
   const auto options = check_options(*args, *kind, &problem);
   if (!options) {
-    err << "scenario dump: " << problem << "\n";
+    err << error_line("dump", problem);
     return kExitUsage;
   }
   const auto bytes = read_whole_file(path);
   if (!bytes) {
-    err << "scenario dump: impossibile leggere " << path << "\n";
+    err << error_line("dump", "impossibile leggere " + path);
     return kExitUsage;
   }
   try {
     dump(*kind, path, *bytes, *options, out);
   } catch (const decode_failure& e) {
-    err << "scenario dump: " << path << ": file troncato o non valido all'offset " << e.offset() << ": " << e.what()
-        << "\n";
+    err << error_line("dump", path + ": file troncato o non valido all'offset " + std::to_string(e.offset()) + ": " +
+                                  e.what());
     return kExitUsage;
   }
   return kExitClean;

@@ -12,6 +12,7 @@
 #include "tool/arguments.h"
 #include "tool/commands.h"
 #include "tool/definition_findings.h"
+#include "tool/error_line.h"
 #include "tool/import/definitions_writer.h"
 #include "tool/import/elevation.h"
 #include "tool/import/fit.h"
@@ -196,18 +197,18 @@ int run_import(const std::vector<std::string>& words, std::ostream& out, std::os
     if (const auto bad = point_problem(*args->value(place))) problem = std::string(place) + " " + *bad;
   }
   if (!problem.empty()) {
-    err << "scenario import: " << problem << "\n" << kHelp;
+    err << usage_line("import", problem);
     return kExitUsage;
   }
   const scenario_identity id{*args->value("--route"), *args->value("--train")};
   if (const auto bad = identity_problem(id.route_name, id.train_number)) {
-    err << "scenario import: " << *bad << "\n";
+    err << error_line("import", *bad);
     return kExitUsage;
   }
   const std::string source = args->positional[0];
   const std::string directory = *args->value("-o");
   if (const auto bad = program_folder_problem(directory, "scenario import ... -o importata")) {
-    err << "scenario import: " << *bad << "\n";
+    err << error_line("import", *bad);
     return kExitUsage;
   }
   const std::vector<std::string> names = {line_definition_name(id.route_name),
@@ -216,7 +217,7 @@ int run_import(const std::vector<std::string>& words, std::ostream& out, std::os
   for (const std::string& name : names) {
     std::error_code ec;
     if (std::filesystem::exists(path_in(directory, name), ec)) {
-      err << "scenario import: " << path_in(directory, name) << " esiste gia': non lo sostituisco\n";
+      err << error_line("import", path_in(directory, name) + " esiste gia': non lo sostituisco");
       return kExitUsage;
     }
   }
@@ -306,23 +307,23 @@ int run_import(const std::vector<std::string>& words, std::ostream& out, std::os
     for (const std::string& path_written : files.commit()) out << path_written << "\n";
     print_summary(summary, err);
     if (!check.faults.empty()) {
-      err << "scenario import: le definizioni scritte hanno " << check.faults.size()
-          << " errori: scenario check DIR --route NOME --train NUMERO li elenca\n";
+      err << error_line("import", "le definizioni scritte hanno " + std::to_string(check.faults.size()) +
+                                      " errori: scenario check DIR --route NOME --train NUMERO li elenca");
       return kExitFault;
     }
     if (profile_input.flat) err << "avviso: nessuna altitudine (--dem o tag ele): la linea e' in piano\n";
     return kExitClean;
   } catch (const import_failure& f) {
-    err << "scenario import: " << f.message << "\n";
+    err << error_line("import", f.message);
     return kExitUsage;
   } catch (const file_error& e) {
-    err << "scenario import: " << e.what() << "\n";
+    err << error_line("import", e.what());
     return kExitUsage;
   } catch (const std::filesystem::filesystem_error& e) {
-    err << "scenario import: impossibile creare la cartella " << directory << ": " << e.code().message() << "\n";
+    err << error_line("import", "impossibile creare la cartella " + directory + ": " + e.code().message());
     return kExitUsage;
   } catch (const std::runtime_error& e) {
-    err << "scenario import: " << source << ": " << e.what() << "\n";
+    err << error_line("import", source + ": " + e.what());
     return kExitUsage;
   }
 }

@@ -79,10 +79,10 @@ void write_line(const import_content& c, written_definitions& out, std::set<int3
     }
     l.add(std::string("- chilometri dai cippi della mappa: ") + (out.kilometres_rise ? "crescenti" : "decrescenti") +
           " lungo il percorso" + (t.posts.size() < 2 ? " (un solo cippo: da verificare)" : "") +
-          ": scenario documenti ... --chilometrica " + (out.kilometres_rise ? "crescente" : "decrescente"));
+          ": scenario documenti ... --kilometres " + (out.kilometres_rise ? "crescente" : "decrescente"));
   } else {
     l.add("- nessun cippo chilometrico sulla mappa: chilometri da 0 crescenti lungo il percorso");
-    l.add("- (scenario documenti ... --chilometrica crescente): dare qui il chilometro iniziale");
+    l.add("- (scenario documenti ... --kilometres crescente): dare qui il chilometro iniziale");
   }
   l.add("progressiva chilometrica uno,    " + std::to_string(out.kilometre_start) + ",    " +
         std::to_string(out.kilometre_value) + ",    0");

@@ -9,6 +9,7 @@
 
 #include "tool/arguments.h"
 #include "tool/commands.h"
+#include "tool/error_line.h"
 #include "tool/lsp/framing.h"
 #include "tool/lsp/input.h"
 #include "tool/lsp/server.h"
@@ -34,7 +35,7 @@ int run_lsp(const std::vector<std::string>& words, std::ostream& out, std::ostre
   std::string problem;
   const auto args = parse_arguments(words, {}, {"--help", "--stdio"}, &problem);
   if (!args || !args->positional.empty()) {
-    err << "scenario lsp: " << (args ? "argomenti in piu'" : problem) << "\n" << kHelp;
+    err << usage_line("lsp", args ? "argomenti in piu'" : problem);
     return kExitUsage;
   }
   if (args->has("--help")) {

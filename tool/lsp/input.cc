@@ -13,6 +13,7 @@
 #include <unistd.h>
 #endif
 
+#include "tool/error_line.h"
 #include "tool/lsp/framing.h"
 
 namespace scenario::tool {
@@ -71,7 +72,7 @@ void serve_messages(message_input& input, language_server& server, std::ostream&
     framer.feed(std::string_view(buffer.data(), n));
     while (auto message = framer.next()) {
       if (!message->problem.empty()) {
-        err << "scenario lsp: " << message->problem << "\n";
+        err << error_line("lsp", message->problem);
         server.refuse_message(message->problem);
         continue;
       }

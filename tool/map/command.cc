@@ -8,6 +8,7 @@
 #include "model/output_files.h"
 #include "tool/commands.h"
 #include "tool/definitions.h"
+#include "tool/error_line.h"
 #include "tool/map/imported_track.h"
 #include "tool/map/route_map.h"
 #include "tool/map/svg_output.h"
@@ -34,13 +35,13 @@ int run_map(const std::vector<std::string>& words, std::ostream& out, std::ostre
   if (!start) return status;
   const auto output = start->args.value("-o");
   if (!output || output->empty()) {
-    err << "scenario map: manca -o FILE.svg, il file del disegno\n" << kHelp;
+    err << usage_line("map", "manca -o FILE.svg, il file del disegno");
     return kExitUsage;
   }
   const bool to_stdout = *output == "-";
   if (!to_stdout) {
     if (const std::string problem = svg_output_problem(*output, start->set); !problem.empty()) {
-      err << "scenario map: " << problem << "\n";
+      err << error_line("map", problem);
       return kExitUsage;
     }
   }
@@ -48,7 +49,7 @@ int run_map(const std::vector<std::string>& words, std::ostream& out, std::ostre
   // A model that stopped halfway would draw a line that is not the author's.
   if (const fault_state fault = reported_fault(compile_scenario(model, 1, start->texts))) {
     err << format_fault(fault, start->set.paths());
-    err << "scenario map: nessun disegno scritto\n";
+    err << error_line("map", "nessun disegno scritto");
     return kExitFault;
   }
 
@@ -68,7 +69,7 @@ int run_map(const std::vector<std::string>& words, std::ostream& out, std::ostre
     if (const auto problem = make_folder_of(*output)) throw file_error(*problem);
     replace_file(*output, svg);
   } catch (const file_error& e) {
-    err << "scenario map: " << e.what() << "\n";
+    err << error_line("map", e.what());
     return kExitUsage;
   }
   return kExitClean;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tool/decimal.h"
 #include "tool/map/route_map_views.h"
 
 namespace scenario::tool {
@@ -49,7 +50,7 @@ std::string route_map_svg(const scenario_model& model, const std::vector<plan_xy
   auto counted = [](size_t n, const char* one, const char* many) {
     return " \xC2\xB7 " + std::to_string(n) + " " + (n == 1 ? one : many);
   };
-  const std::string summary = decimal_comma(f.length / 1000.0, 1) + " km" +
+  const std::string summary = short_decimal(f.length / 1000.0, 1) + " km" +
                               counted(f.stations.size(), "stazione", "stazioni") +
                               counted(f.tunnels.size(), "galleria", "gallerie") +
                               counted(f.signals.size(), "segnale", "segnali") +

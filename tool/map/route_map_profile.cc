@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tool/decimal.h"
 #include "tool/map/route_map_views.h"
 
 namespace scenario::tool {
@@ -71,7 +72,7 @@ double draw_profile(svg_writer& svg, const map_features& f, const scenario_model
     svg.line({px(k * 1000), py1}, {px(k * 1000), py1 + (labelled ? 6 : 3)}, "stroke=\"#444\"");
     if (labelled) {
       svg.line({px(k * 1000), py0}, {px(k * 1000), py1}, "stroke=\"#f0f0f0\" stroke-width=\"0.8\"");
-      svg.text({px(k * 1000), py1 + 17}, decimal_comma(k, 1), axis_font + " text-anchor=\"middle\"");
+      svg.text({px(k * 1000), py1 + 17}, short_decimal(k, 1), axis_font + " text-anchor=\"middle\"");
     }
   }
   svg.text({x1, py1 + 31}, "km dall'inizio", axis_font + " text-anchor=\"end\"");

@@ -26,7 +26,7 @@ std::string svg_output_problem(const std::string& target, const definition_set& 
        {line_definition_name(set.route), train_definition_name(set.route, set.train), route_plan_name(set.route),
         item_table_name(set.route, set.train), route_cells_name(set.route, set.train)}) {
     const std::string path = path_in(set.directory, name);
-    if (same_file(target, path)) return target + " e' un file dello scenario (" + name + "): scegli un altro nome";
+    if (same_file(target, path)) return target + " e' un file dello scenario (" + name + "): scegliere un altro nome";
   }
   std::error_code ec;
   if (!fs::exists(target, ec)) return "";

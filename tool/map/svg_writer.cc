@@ -31,13 +31,6 @@ std::string number(double v, int decimals) {
   return s;
 }
 
-// Numbers for people: decimal comma, as the rest of the tool's Italian.
-std::string decimal_comma(double v, int decimals) {
-  std::string s = number(v, decimals);
-  std::replace(s.begin(), s.end(), '.', ',');
-  return s;
-}
-
 std::string xml_text(std::string_view ansi) { return xml_escaped(ansi_to_utf8(ansi)); }
 
 std::string xml_escaped(std::string_view utf8) {

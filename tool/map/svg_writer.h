@@ -13,8 +13,6 @@ namespace scenario::tool {
 
 // A number with at most `decimals` decimals and no trailing zeros.
 std::string number(double v, int decimals = 1);
-// The same with a decimal comma, for people.
-std::string decimal_comma(double v, int decimals);
 
 // `text` (ANSI) as UTF-8 with the XML specials escaped; control characters,
 // which XML cannot carry, become blanks.

@@ -1,5 +1,5 @@
 // scenario orario DIR --route NAME --train NUMBER [-o FILE.svg] [--json]
-//   [--sosta S] [--margine P] [--passo M] [--accelerazione A] [--potenza P] [--rank X]
+//   [--dwell S] [--margin P] [--step M] [--acceleration A] [--power P] [--rank X]
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -11,10 +11,13 @@
 #include "model/file_names.h"
 #include "model/output_files.h"
 #include "tool/commands.h"
+#include "tool/decimal.h"
 #include "tool/definition_findings.h"
 #include "tool/definitions.h"
+#include "tool/error_line.h"
 #include "tool/map/run_diagrams.h"
 #include "tool/map/svg_output.h"
+#include "tool/number_options.h"
 #include "tool/output_folder.h"
 #include "tool/railway/railway_findings.h"
 #include "tool/railway/timetable.h"
@@ -25,7 +28,7 @@ namespace {
 
 constexpr char kHelp[] =
     "uso: scenario orario DIR --route NOME --train NUMERO [-o FILE.svg] [--json]\n"
-    "                     [--sosta S] [--margine P] [--passo M] [--accelerazione A] [--potenza P]\n"
+    "                     [--dwell S] [--margin P] [--step M] [--acceleration A] [--power P]\n"
     "                     [--rank X]\n"
     "Compila in memoria le definizioni della cartella DIR, calcola la corsa piu' veloce del\n"
     "treno che rispetta ogni limite (velocita' del treno, rallentamenti, fermate) e confronta\n"
@@ -34,12 +37,16 @@ constexpr char kHelp[] =
     "sosta a ogni stazione con un orario.\n"
     "  -o FILE.svg        disegna i diagrammi velocita'-distanza e tempo-distanza\n"
     "  --json             un oggetto JSON su standard output al posto della tabella\n"
-    "  --sosta S          secondi di sosta a ogni fermata (30)\n"
-    "  --margine P        margine in per cento sotto il quale una tratta ha un avviso (3)\n"
-    "  --passo M          metri fra i punti del calcolo (1)\n"
-    "  --accelerazione A  accelerazione massima del treno in m/s2 (0,8)\n"
-    "  --potenza P        potenza del treno in kW per tonnellata (12)\n"
-    "  --rank X           (o --rango X) rango di velocita' del treno: A (se manca), B o C;\n"
+    "I numeri si scrivono con la virgola o con il punto (1,5 o 1.5).\n"
+    "  --dwell S          (o --sosta) secondi di sosta a ogni fermata, da 0 a 3600 (30)\n"
+    "  --margin P         (o --margine) margine in per cento sotto il quale una tratta ha\n"
+    "                     un avviso, da 0 a 100 (3)\n"
+    "  --step M           (o --passo) metri fra i punti del calcolo, da 0,1 a 100 (1)\n"
+    "  --acceleration A   (o --accelerazione) accelerazione massima del treno in m/s2,\n"
+    "                     da 0,05 a 5 (0,8)\n"
+    "  --power P          (o --potenza) potenza del treno in kW per tonnellata, da 0,5 a\n"
+    "                     100 (12)\n"
+    "  --rank X           (o --rango) rango di velocita' del treno: A (se manca), B o C;\n"
     "                     in curva il limite del treno e' al piu' c per la radice del\n"
     "                     raggio, c = 4,6 / 4,9 / 5,15\n"
     "La frenatura viene dalla percentuale di massa frenata della definizione del treno.\n"
@@ -48,33 +55,9 @@ constexpr char kHelp[] =
     "Uscita: 0 nessun errore, 1 errori nelle definizioni (per esempio una tratta non\n"
     "rispettabile), 2 comando o file non validi.\n";
 
-// A positive number from the command line, with a decimal point or comma.
-std::optional<double> positive(const std::string& text) {
-  std::string s = text;
-  for (char& c : s) {
-    if (c == ',') c = '.';
-  }
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v) || v < 0) return std::nullopt;
-  return v;
-}
+std::string km(double metres) { return decimal_comma(metres / 1000, 3); }
 
-std::string km(double metres) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", metres / 1000);
-  std::string s = buf;
-  s[s.find('.')] = ',';
-  return s;
-}
-
-std::string percent(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", v);
-  std::string s = buf;
-  if (const size_t dot = s.find('.'); dot != std::string::npos) s[dot] = ',';
-  return s;
-}
+std::string percent(double v) { return decimal_comma(v, 1); }
 
 // What a section comes to: kept, kept by less than the margin, not, or
 // without a figure to judge it by.
@@ -111,35 +94,28 @@ std::string padded(const std::string& utf8, size_t width) {
 int run_orario(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
   int status = kExitClean;
   const auto start = start_command("orario", words,
-                                   {"-o", "--sosta", "--margine", "--passo", "--accelerazione", "--potenza",
-                                    "--rank", "--rango"},
+                                   {"-o", "--dwell", "--margin", "--step", "--acceleration", "--power", "--rank"},
                                    {"--json"},
                                    kHelp, out, err, &status);
   if (!start) return status;
   timetable_options options;
-  struct number_option {
-    const char* name;
-    double* value;
-    double least;
-  } numbers[] = {{"--sosta", &options.dwell, 0},
-                 {"--margine", &options.margin_warning, 0},
-                 {"--passo", &options.step, 0.1},
-                 {"--accelerazione", &options.train.max_acceleration, 0.05},
-                 {"--potenza", &options.train.power_per_tonne, 0.5}};
-  for (const number_option& n : numbers) {
-    const auto text = start->args.value(n.name);
-    if (!text) continue;
-    const auto v = positive(*text);
-    if (!v || *v < n.least || *v > 1e6) {
-      err << "scenario orario: " << n.name << " vuole un numero da " << n.least << " in su, non \"" << *text << "\"\n";
+  const std::pair<const number_option&, double*> numbers[] = {{kDwellOption, &options.dwell},
+                                                              {kMarginOption, &options.margin_warning},
+                                                              {kStepOption, &options.step},
+                                                              {kAccelerationOption, &options.train.max_acceleration},
+                                                              {kPowerOption, &options.train.power_per_tonne}};
+  for (const auto& [option, value] : numbers) {
+    std::string problem;
+    if (const auto v = number_value(start->args, option, &problem)) *value = *v;
+    if (!problem.empty()) {
+      err << usage_line("orario", problem);
       return kExitUsage;
     }
-    *n.value = *v;
   }
   const auto output = start->args.value("-o");
   if (output && !output->empty() && *output != "-") {
     if (const std::string problem = svg_output_problem(*output, start->set); !problem.empty()) {
-      err << "scenario orario: " << problem << "\n";
+      err << error_line("orario", problem);
       return kExitUsage;
     }
   }
@@ -157,7 +133,7 @@ int run_orario(const std::vector<std::string>& words, std::ostream& out, std::os
   const definition_paths paths = start->set.paths();
   if (found.reported) {
     err << format_fault(found.reported, paths);
-    err << "scenario orario: le definizioni hanno un errore, nessun orario calcolato\n";
+    err << error_line("orario", "le definizioni hanno un errore, nessun orario calcolato");
     return kExitFault;
   }
   const timetable_report& r = *found.timetable;
@@ -230,7 +206,7 @@ int run_orario(const std::vector<std::string>& words, std::ostream& out, std::os
     }
   }
   if (output && !output->empty() && r.stations.size() < 2) {
-    err << "scenario orario: meno di due stazioni, nessun diagramma scritto\n";
+    err << error_line("orario", "meno di due stazioni, nessun diagramma scritto");
   } else if (output && !output->empty()) {
     std::string title = start->set.route;
     for (char& c : title) {
@@ -244,7 +220,7 @@ int run_orario(const std::vector<std::string>& words, std::ostream& out, std::os
         if (const auto problem = make_folder_of(*output)) throw file_error(*problem);
         replace_file(*output, svg);
       } catch (const file_error& e) {
-        err << "scenario orario: " << e.what() << "\n";
+        err << error_line("orario", e.what());
         return kExitUsage;
       }
     }

@@ -16,6 +16,7 @@
 #include "tool/commands.h"
 #include "tool/definition_findings.h"
 #include "tool/definitions.h"
+#include "tool/error_line.h"
 #include "tool/output_folder.h"
 #include "tool/pack/own_program.h"
 #include "tool/pack/zip_archive.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr char kHelp[] =
     "uso: scenario pack DIR --route NOME --train NUMERO -o FILE [--program PROGRAMMA] [--strict]\n"
-    "                   [--note FILE] [--sosta S] [--chilometrica crescente|decrescente]\n"
+    "                   [--note FILE] [--dwell S] [--kilometres crescente|decrescente]\n"
     "Prepara da distribuire lo scenario delle definizioni della cartella DIR.\n"
     "Con -o FILE.zip scrive un archivio con i tre file compilati, i tre documenti per il\n"
     "macchinista, le due definizioni e un LEGGIMI.txt che dice come installarli.\n"
@@ -82,12 +83,12 @@ int run_pack(const std::vector<std::string>& words, std::ostream& out, std::ostr
   const definition_set& set = start->set;
   const std::string target = start->args.value("-o").value_or("");
   if (target.empty()) {
-    err << "scenario pack: manca -o FILE (un programma, o FILE.zip per un archivio)\n" << kHelp;
+    err << usage_line("pack", "manca -o FILE (un programma, o FILE.zip per un archivio)");
     return kExitUsage;
   }
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
-    err << "scenario pack: " << target << " esiste gia': pack non sostituisce mai un file, scegliere un altro nome\n";
+    err << usage_line("pack", target + " esiste gia': pack non sostituisce mai un file, scegliere un altro nome");
     return kExitUsage;
   }
 
@@ -96,7 +97,7 @@ int run_pack(const std::vector<std::string>& words, std::ostream& out, std::ostr
   const definition_check found = check_definitions(start->texts, {set.route, set.train});
   if (found.reported) {
     err << format_fault(found.reported, set.paths());
-    err << "scenario pack: le definizioni hanno un errore: nulla e' stato scritto\n";
+    err << error_line("pack", "le definizioni hanno un errore: nulla e' stato scritto");
     return kExitFault;
   }
   if (stopped_by_strict("pack", start->args.has("--strict"), found, set.paths(), err)) return kExitFault;
@@ -113,7 +114,7 @@ int run_pack(const std::vector<std::string>& words, std::ostream& out, std::ostr
 
   // The names the program would write, judged as its reader judges them.
   if (const std::optional<std::string> problem = packed_names_problem(packed)) {
-    err << "scenario pack: " << *problem << ": nulla e' stato scritto\n";
+    err << error_line("pack", *problem + ": nulla e' stato scritto");
     return kExitUsage;
   }
 
@@ -136,7 +137,7 @@ int run_pack(const std::vector<std::string>& words, std::ostream& out, std::ostr
     const std::string program = start->args.value("--program").value_or(program_beside_tool());
     const program_base base = read_program(program);
     if (!base.problem.empty()) {
-      err << "scenario pack: " << base.problem << "\n";
+      err << error_line("pack", base.problem);
       return kExitUsage;
     }
     bytes = base.image + encode_packed_scenario(packed);
@@ -145,7 +146,7 @@ int run_pack(const std::vector<std::string>& words, std::ostream& out, std::ostr
     if (const auto problem = make_folder_of(target)) throw file_error(*problem);
     replace_file(target, bytes);
   } catch (const file_error& e) {
-    err << "scenario pack: " << e.what() << "\n";
+    err << error_line("pack", e.what());
     return kExitUsage;
   }
   if (!zip) {

@@ -1,10 +1,11 @@
 #include "tool/papers/papers_arguments.h"
 
-#include <charconv>
 #include <ostream>
 
 #include "model/ansi_text.h"
 #include "model/definition_files.h"
+#include "tool/error_line.h"
+#include "tool/number_options.h"
 
 namespace scenario::tool {
 namespace {
@@ -26,25 +27,23 @@ std::string notes_as_ansi(std::string text) {
 }  // namespace
 
 const std::set<std::string>& papers_option_names() {
-  static const std::set<std::string> names = {"--note", "--sosta", "--chilometrica"};
+  static const std::set<std::string> names = {"--note", "--dwell", "--kilometres"};
   return names;
 }
 
 std::optional<papers_options> papers_options_from(const arguments& args, const std::string& command,
                                                   std::ostream& err) {
   papers_options options;
-  if (const auto dwell = args.value("--sosta")) {
-    int seconds = -1;
-    const auto [end, ec] = std::from_chars(dwell->data(), dwell->data() + dwell->size(), seconds);
-    if (ec != std::errc() || end != dwell->data() + dwell->size() || seconds < 0 || seconds > 3600) {
-      err << "scenario " << command << ": --sosta vuole i secondi, da 0 a 3600, non \"" << *dwell << "\"\n";
-      return std::nullopt;
-    }
-    options.timetable.dwell = seconds;
+  std::string problem;
+  if (const auto dwell = number_value(args, kDwellOption, &problem)) options.timetable.dwell = *dwell;
+  if (!problem.empty()) {
+    err << usage_line(command, problem);
+    return std::nullopt;
   }
-  if (const auto way = args.value("--chilometrica")) {
+  if (const auto way = args.value("--kilometres")) {
     if (*way != "crescente" && *way != "decrescente") {
-      err << "scenario " << command << ": --chilometrica vuole crescente o decrescente, non \"" << *way << "\"\n";
+      err << usage_line(command,
+                        option_with_alias("--kilometres") + " vuole crescente o decrescente, non \"" + *way + "\"");
       return std::nullopt;
     }
     options.kilometres_rise = *way == "crescente";
@@ -52,8 +51,7 @@ std::optional<papers_options> papers_options_from(const arguments& args, const s
   if (const auto notes = args.value("--note")) {
     const file_read read = read_file(*notes);
     if (!read.text) {
-      err << "scenario " << command << ": impossibile leggere " << *notes << ": "
-          << read_problem_words(read.problem) << "\n";
+      err << error_line(command, "impossibile leggere " + *notes + ": " + read_problem_words(read.problem));
       return std::nullopt;
     }
     options.notes = notes_as_ansi(*read.text);

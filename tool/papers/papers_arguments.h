@@ -13,14 +13,15 @@
 
 namespace scenario::tool {
 
-// --note FILE, --sosta S, --chilometrica crescente|decrescente.
+// --note FILE, --dwell S, --kilometres crescente|decrescente.
 const std::set<std::string>& papers_option_names();
 
 // Their lines of a command's help, to join to its own text.
 #define SCENARIO_PAPERS_OPTIONS_HELP                                                          \
   "  --note FILE       il testo delle note (ANSI o UTF-8); senza, un riassunto dello scenario\n" \
-  "  --sosta S         secondi di sosta a ogni fermata (30)\n"                                  \
-  "  --chilometrica    la chilometrica cresce o decresce lungo il percorso (decrescente)\n"
+  "  --dwell S         (o --sosta) secondi di sosta a ogni fermata, da 0 a 3600 (30)\n"        \
+  "  --kilometres K    (o --chilometrica) crescente o decrescente: come va la chilometrica\n" \
+  "                    lungo il percorso (decrescente)\n"
 
 // The options from `args`; on a bad value or an unreadable notes file
 // tells `err` (as "scenario COMMAND: ...") and returns nullopt.

@@ -112,13 +112,16 @@ TEST(RailwayFindings, TheCurveCheckHoldsTheTrainToTheRankChosen) {
     EXPECT_EQ(run.out.find("avviso 303") != std::string::npos, c.warned) << run.out;
   }
   for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"--rank", "D"}, {"--rango", ""}, {"--rank", "A", "--rango", "C"}}) {
+       {std::vector<std::string>{"--rank", "D"}, {"--rango", ""}, {"--rank", "A", "--rango", "A"}}) {
     const tool_run run = check_with(kTrain, {}, false, bad);
     EXPECT_EQ(run.status, 2) << bad[1];
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
-  EXPECT_EQ(check_with(kTrain, {}, false, {"--rank", "D"}).err, "scenario check: --rank vuole A, B o C, non \"D\"\n");
+  EXPECT_EQ(check_with(kTrain, {}, false, {"--rank", "D"}).err,
+            "scenario check: --rank (o --rango) vuole A, B o C, non \"D\" (vedere scenario check --help)\n");
+  EXPECT_EQ(check_with(kTrain, {}, false, {"--rank", "A", "--rango", "A"}).err,
+            "scenario check: l'opzione --rank (o --rango) e' data due volte (vedere scenario check --help)\n");
 }
 
 TEST(RailwayFindings, ASpeedBoardIsCheckedAgainstTheCurvesUpToTheNextBoard) {

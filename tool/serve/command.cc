@@ -5,6 +5,7 @@
 #include "model/definition_files.h"
 #include "tool/commands.h"
 #include "tool/definitions.h"
+#include "tool/error_line.h"
 #include "tool/serve/server.h"
 #include "tool/serve/state.h"
 
@@ -43,7 +44,7 @@ int run_serve(const std::vector<std::string>& words, std::ostream& out, std::ost
   if (const auto port = start->args.value("--port")) {
     const auto number = port_number(*port);
     if (!number) {
-      err << "scenario serve: porta non valida: " << *port << " (da 1 a 65535)\n";
+      err << usage_line("serve", "porta non valida: " + *port + " (da 1 a 65535)");
       return kExitUsage;
     }
     options.port = *number;

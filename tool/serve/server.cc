@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "tool/commands.h"
+#include "tool/error_line.h"
 #include "tool/serve/connections.h"
 
 namespace scenario::tool {
@@ -51,7 +52,7 @@ void open_browser(const std::string& url, std::ostream& err) {
 #else
   const std::string command = "command -v xdg-open >/dev/null && (xdg-open '" + url + "' >/dev/null 2>&1 &)";
 #endif
-  if (std::system(command.c_str()) != 0) err << "scenario serve: impossibile aprire il browser; apri " << url << "\n";
+  if (std::system(command.c_str()) != 0) err << error_line("serve", "impossibile aprire il browser; aprire " + url);
 }
 
 // Runs `step` every `period` on `timer` until `stopped` is set. Cancelling
@@ -151,12 +152,12 @@ int serve_until_interrupted(const server_options& options, const live_scenario& 
                             const std::function<bool()>& poll, std::ostream& out, std::ostream& err) {
   live_server server(options, scenario, poll);
   if (!server.problem().empty()) {
-    err << "scenario serve: " << server.problem() << "\n";
+    err << error_line("serve", server.problem());
     return kExitUsage;
   }
   out << "scenario serve: " << server.url() << " (Ctrl+C per terminare)\n" << std::flush;
   if (server.reachable_from_elsewhere()) {
-    err << "scenario serve: attenzione: la pagina e' raggiungibile da altri computer su " << server.url() << "\n";
+    err << error_line("serve", "attenzione: la pagina e' raggiungibile da altri computer su " + server.url());
   }
   if (options.open_browser) open_browser(server.url(), err);
   server.run(true);
