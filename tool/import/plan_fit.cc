@@ -12,6 +12,7 @@
 #include "tool/import/fit.h"
 #include "tool/import/plan_deviation.h"
 #include "tool/import/plan_steer.h"
+#include "tool/import/plan_target.h"
 #include "tool/import/track_reference.h"
 
 namespace scenario::tool::import {
@@ -74,23 +75,119 @@ plan_points compiled_plan(const std::vector<fitted_curve>& curves, int32_t route
   return std::move(model.plan);
 }
 
-std::vector<sharp_stretch> too_sharp_of(const track_reference& ref) {
-  std::vector<sharp_stretch> out;
+// Around a bend sharper than the sharpest class the plan is led turning
+// at most this share of it: a plan beside the track on the inside of the
+// bend turns more than the track, and the walk needs some turning left to
+// steer with.
+constexpr double kMostLed = 0.95;
+// A bend is led around when it turns this much more than the sharpest
+// class: an arc of that class itself, whose curvature the smoothing of the
+// track leaves a little above it here and there, is followed.
+constexpr double kLedSharperThan = 1.02;
+
+// The holds the walk may keep, shortest first: a walk with longer holds
+// writes fewer, longer records and weaves more about the track.
+constexpr steer_style kHolds[] = {{12, 0.2}, {20, 0.3}, {30, 0.4}, {48, 0.5}};
+// The merged plan is kept when it departs from the track no further than
+// the unmerged one, its RMS grown by at most kMergedRmsGrowth, or lies
+// within kMergedWithin of it all along (RMS kMergedRmsWithin): on a track
+// mapped a metre or two either way, a plan that close follows it as well.
+constexpr double kMergedRmsGrowth = 1.25;
+constexpr double kMergedWithin = 2.5;     // m
+constexpr double kMergedRmsWithin = 1.0;  // m
+// Where the merged plan departs within kMergeMargin of the unmerged one's
+// largest, kMergeGuard either side the walk's holds are shortened a step;
+// so up to kMergeRounds times.
+constexpr double kMergeMargin = 0.6;  // m
+constexpr int32_t kMergeGuard = 150;  // m
+constexpr int kMergeRounds = 5;
+
+// One walk, its records and the plan they compile to, measured.
+struct walked {
+  std::vector<fitted_curve> curves;
+  std::vector<plan_xy> points;
+  deviation across;
+  std::vector<point_deviation> each;
+};
+
+walked walk(const track_reference& ref, const plan_target& target, int32_t route_length,
+            std::span<const steer_style> style, std::span<const track_xy> track) {
+  walked w;
+  w.curves = records_of(steer_plan(ref, target, route_length, style));
+  w.points = sample_plan(compiled_plan(w.curves, route_length), route_length, 1);
+  w.across = measure_across(w.points, track, ref.heading[static_cast<size_t>(ref.track_end)], &w.each);
+  return w;
+}
+
+// The largest departure of the plan from the track between two metres of
+// the track.
+double largest_between(const std::vector<point_deviation>& each, double from, double to) {
+  double most = 0;
+  for (const point_deviation& p : each) {
+    if (p.along >= from && p.along <= to) most = std::max(most, p.distance);
+  }
+  return most;
+}
+
+double smallest_radius(const track_reference& ref, int32_t from, int32_t to) {
+  double most = 0;
+  for (int32_t i = std::max(0, from); i <= std::min(to, ref.track_end); ++i) {
+    most = std::max(most, std::abs(ref.curvature[static_cast<size_t>(i)]));
+  }
+  return most < 1e-5 ? 0 : 1 / most;
+}
+
+// The stretches sharper than the sharpest class, with the departure along
+// the whole stretch the plan is led around them, then those where the plan
+// lies further than kHeldDeviation from the track outside them.
+std::vector<unfollowed_stretch> unfollowed_of(const track_reference& ref, const plan_target& target,
+                                              const std::vector<point_deviation>& each) {
+  std::vector<unfollowed_stretch> out;
   const double limit = kCurveCurvature[5] * kSharpMargin;
+  std::vector<plan_target::span> covered;
   int32_t i = 0;
   while (i <= ref.track_end) {
     if (std::abs(ref.curvature[static_cast<size_t>(i)]) <= limit) {
       ++i;
       continue;
     }
-    double sharpest = 0;
     int32_t end = i;
-    for (; end <= ref.track_end && std::abs(ref.curvature[static_cast<size_t>(end)]) > limit; ++end) {
-      sharpest = std::max(sharpest, std::abs(ref.curvature[static_cast<size_t>(end)]));
+    while (end <= ref.track_end && std::abs(ref.curvature[static_cast<size_t>(end)]) > limit) ++end;
+    if (end - i >= kSharpMinLength) {
+      plan_target::span around{i, end - 1};
+      for (const plan_target::span& s : target.spans) {
+        if (s.first <= i && s.last >= end - 1) around = s;
+      }
+      covered.push_back(around);
+      out.push_back({i, end - i, smallest_radius(ref, i, end - 1), largest_between(each, around.first, around.last),
+                     true});
     }
-    if (end - i >= kSharpMinLength) out.push_back({i, end - i, 1 / sharpest});
     i = end;
   }
+  const auto is_covered = [&](double at) {
+    return std::any_of(covered.begin(), covered.end(), [&](const plan_target::span& s) {
+      return at >= s.first && at <= s.last;
+    });
+  };
+  size_t m = 0;
+  while (m < each.size()) {
+    if (each[m].distance <= kHeldDeviation || is_covered(each[m].along)) {
+      ++m;
+      continue;
+    }
+    size_t end = m;
+    double most = 0;
+    while (end < each.size() && each[end].distance > kHeldDeviation && !is_covered(each[end].along)) {
+      most = std::max(most, each[end].distance);
+      ++end;
+    }
+    const auto from = static_cast<int32_t>(std::lround(each[m].along));
+    const auto to = static_cast<int32_t>(std::lround(each[end - 1].along));
+    out.push_back({from, std::max(1, to - from), smallest_radius(ref, from, to), most, false});
+    m = end;
+  }
+  std::sort(out.begin(), out.end(),
+            [](const unfollowed_stretch& a, const unfollowed_stretch& b) { return a.start < b.start; });
   return out;
 }
 
@@ -111,10 +208,36 @@ plan_fit fit_plan(std::span<const track_xy> track, int32_t route_length) {
   // end for the plan to be steered and measured there.
   const int32_t extension = route_length / 10 + 500;
   const track_reference ref = make_track_reference(fit.track_in_plan, extension);
-  fit.curves = records_of(steer_plan(ref, route_length));
-  fit.too_sharp = too_sharp_of(ref);
-  const std::vector<plan_xy> points = sample_plan(compiled_plan(fit.curves, route_length), route_length, 1);
-  fit.across = measure_across(points, fit.track_in_plan, ref.heading[static_cast<size_t>(ref.track_end)]);
+  const plan_target target = aim_plan(ref, kCurveCurvature[5] * kLedSharperThan, kCurveCurvature[5] * kMostLed);
+  const size_t steps = static_cast<size_t>(route_length) + 1;
+  std::vector<steer_style> style(steps, kHolds[0]);
+  walked best = walk(ref, target, route_length, style, fit.track_in_plan);
+  fit.unmerged_curves = best.curves.size();
+  fit.unmerged_across = best.across;
+  // Neighbouring records merged: the walk holds its classes as long as it
+  // may, then shorter about where the plan departs nearly as far as the
+  // unmerged one's largest; the fewest records that depart no further kept.
+  std::vector<size_t> hold(steps, std::size(kHolds) - 1);
+  for (int round = 0; round < kMergeRounds; ++round) {
+    for (size_t m = 0; m < steps; ++m) style[m] = kHolds[hold[m]];
+    walked merged = walk(ref, target, route_length, style, fit.track_in_plan);
+    if (merged.across.max <= std::max(fit.unmerged_across.max, kMergedWithin) &&
+        merged.across.rms <= std::max(fit.unmerged_across.rms * kMergedRmsGrowth, kMergedRmsWithin)) {
+      if (merged.curves.size() < best.curves.size()) best = std::move(merged);
+      break;
+    }
+    std::vector<size_t> shorter = hold;
+    for (size_t m = 0; m < merged.each.size(); ++m) {
+      if (merged.each[m].distance <= std::max(fit.unmerged_across.max, kMergedWithin) - kMergeMargin) continue;
+      const size_t from = m > kMergeGuard ? m - kMergeGuard : 0;
+      for (size_t k = from; k < std::min(steps, m + kMergeGuard + 1); ++k) shorter[k] = hold[k] > 0 ? hold[k] - 1 : 0;
+    }
+    hold = std::move(shorter);
+  }
+  fit.curves = std::move(best.curves);
+  fit.across = best.across;
+  fit.unfollowed = unfollowed_of(ref, target, best.each);
+  const std::vector<plan_xy>& points = best.points;
   for (size_t m = 1; m < points.size(); ++m) {
     fit.plan_length += std::hypot(points[m].x - points[m - 1].x, points[m].y - points[m - 1].y);
   }
