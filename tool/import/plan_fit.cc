@@ -23,9 +23,11 @@ namespace {
 constexpr double kSharpMargin = 1.1;
 constexpr int32_t kSharpMinLength = 10;
 
-// The track with its start at (0, 0) and its first heading along +y.
-std::vector<track_xy> in_plan_frame(std::span<const track_xy> track) {
-  const double h = start_heading(track);
+// The track with its start at (0, 0) and its first heading along +y,
+// turned by `turn` more (radians clockwise: the plan then sets off turned
+// that much to the right of the track).
+std::vector<track_xy> in_plan_frame(std::span<const track_xy> track, double turn) {
+  const double h = start_heading(track) + turn;
   const double c = std::cos(h), s = std::sin(h);
   std::vector<track_xy> out;
   out.reserve(track.size());
@@ -201,14 +203,20 @@ bool has_length(std::span<const track_xy> track) {
 plan_fit fit_plan(std::span<const track_xy> track, int32_t route_length) {
   plan_fit fit;
   if (track.empty()) return fit;
-  fit.track_in_plan = in_plan_frame(track);
+  fit.track_in_plan = in_plan_frame(track, 0);
   if (!has_length(track) || route_length < 2) return fit;
   // The plan's metre is a little longer than the track's along a curve, and
   // the route's length may be rounded: the track goes on straight beyond its
   // end for the plan to be steered and measured there.
   const int32_t extension = route_length / 10 + 500;
-  const track_reference ref = make_track_reference(fit.track_in_plan, extension);
-  const plan_target target = aim_plan(ref, kCurveCurvature[5] * kLedSharperThan, kCurveCurvature[5] * kMostLed);
+  track_reference ref = make_track_reference(fit.track_in_plan, extension);
+  plan_target target = aim_plan(ref, kCurveCurvature[5] * kLedSharperThan, kCurveCurvature[5] * kMostLed);
+  if (target.heading[0] != 0) {
+    // A bend at the start: the plan sets off already turned into it.
+    fit.track_in_plan = in_plan_frame(track, target.heading[0]);
+    ref = make_track_reference(fit.track_in_plan, extension);
+    target = aim_plan(ref, kCurveCurvature[5] * kLedSharperThan, kCurveCurvature[5] * kMostLed);
+  }
   const size_t steps = static_cast<size_t>(route_length) + 1;
   std::vector<steer_style> style(steps, kHolds[0]);
   walked best = walk(ref, target, route_length, style, fit.track_in_plan);

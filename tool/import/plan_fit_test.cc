@@ -138,15 +138,18 @@ TEST(PlanFit, BendSharperThanEveryClassIsToldNotFitted) {
 TEST(PlanFit, BendSharperThanEveryClassIsFollowedAsCloseAsTheClassesAllow) {
   // 250 m of radius over 300 m: the sharpest class (333 m) falls 17 m
   // short of the bend's middle; begun early and moved out, the plan splits
-  // that either side of the track.
+  // that either side of the track. At the start it can only set off turned
+  // into the bend, and lies further off.
   const struct {
     const char* name;
     std::vector<piece> pieces;
     double bend_start;
+    double most;  // m from the track
   } cases[] = {
-      {"mid-line", {{800, 0}, {300, 1 / 250.0}, {800, 0}}, 800},
-      {"at the route's end", {{800, 0}, {300, -1 / 250.0}}, 800},
-      {"into a reverse curve", {{800, 0}, {300, 1 / 250.0}, {400, -1 / 500.0}, {600, 0}}, 800},
+      {"mid-line", {{800, 0}, {300, 1 / 250.0}, {800, 0}}, 800, 10},
+      {"at the route's end", {{800, 0}, {300, -1 / 250.0}}, 800, 10},
+      {"into a reverse curve", {{800, 0}, {300, 1 / 250.0}, {400, -1 / 500.0}, {600, 0}}, 800, 10},
+      {"at the route's start", {{300, -1 / 250.0}, {800, 0}}, 0, 15},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -154,7 +157,7 @@ TEST(PlanFit, BendSharperThanEveryClassIsFollowedAsCloseAsTheClassesAllow) {
     const int32_t length = polyline_length(track);
     const plan_fit fit = fit_plan(track, length);
     expect_valid_records(fit, length);
-    EXPECT_LE(fit.across.max, 10.0) << "at " << fit.across.max_at << " m";
+    EXPECT_LE(fit.across.max, k.most) << "at " << fit.across.max_at << " m";
     ASSERT_EQ(fit.unfollowed.size(), 1u);
     const unfollowed_stretch& bend = fit.unfollowed[0];
     EXPECT_TRUE(bend.too_sharp);

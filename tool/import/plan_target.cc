@@ -9,6 +9,9 @@ namespace {
 
 // How far either side of a bend the turning it lacks may be made up.
 constexpr int64_t kReach = 3000;
+// At the route's start the plan may set off turned from the track (the
+// plan's frame is the fit's to choose) by up to this much.
+constexpr double kStartRoom = 0.5;  // radians
 // The turning a metre the plan spends on moving out beside a bend, less
 // than the sharpest class so that the walk still has some to steer with.
 constexpr double kShiftCurvature = 0.0012;
@@ -20,7 +23,7 @@ class side {
  public:
   side(const std::vector<double>& curvature, double sign, double most, int64_t from, int64_t step, int64_t last) {
     for (int64_t k = from; step < 0 ? k >= last : k <= last; k += step) {
-      const double room = most - sign * curvature[static_cast<size_t>(k)];
+      const double room = k == 0 && step < 0 ? kStartRoom : most - sign * curvature[static_cast<size_t>(k)];
       if (room <= 0) continue;
       at_.push_back(k);
       room_.push_back(room);
@@ -155,6 +158,7 @@ plan_target aim_plan(const track_reference& track, double sharper_than, double m
     target.heading[i] = (target.offset[i + 1] - target.offset[i - 1]) / 2;
     target.curvature[i] += target.offset[i + 1] - 2 * target.offset[i] + target.offset[i - 1];
   }
+  if (n > 1) target.heading[0] = target.offset[1] - target.offset[0];
   return target;
 }
 

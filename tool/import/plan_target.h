@@ -31,6 +31,8 @@ struct plan_target {
 // metre, and there the plan is led turning at most `most_curvature` (a
 // little less, for the walk to have some turning left to steer with):
 // elsewhere the offset and the heading are 0 and the curvature the track's.
+// Near the route's start the plan may set off turned from the track:
+// `heading[0]` says how far, and the plan's frame is to be turned so.
 plan_target aim_plan(const track_reference& track, double sharper_than, double most_curvature);
 
 }  // namespace scenario::tool::import
