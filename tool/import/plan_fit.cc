@@ -18,8 +18,10 @@
 namespace scenario::tool::import {
 namespace {
 
-// A stretch is told as too sharp when the track turns this much more than
-// the sharpest class, over at least this length: less is noise.
+// A stretch is led around and told as too sharp when the track turns this
+// much more than the sharpest class (over at least this length, to be
+// told): less is noise in the track's curvature, which the walk follows
+// better turning the sharpest class than led around it.
 constexpr double kSharpMargin = 1.1;
 constexpr int32_t kSharpMinLength = 10;
 
@@ -82,10 +84,6 @@ plan_points compiled_plan(const std::vector<fitted_curve>& curves, int32_t route
 // bend turns more than the track, and the walk needs some turning left to
 // steer with.
 constexpr double kMostLed = 0.95;
-// A bend is led around when it turns this much more than the sharpest
-// class: an arc of that class itself, whose curvature the smoothing of the
-// track leaves a little above it here and there, is followed.
-constexpr double kLedSharperThan = 1.02;
 
 // The holds the walk may keep, shortest first: a walk with longer holds
 // writes fewer, longer records and weaves more about the track.
@@ -210,12 +208,12 @@ plan_fit fit_plan(std::span<const track_xy> track, int32_t route_length) {
   // end for the plan to be steered and measured there.
   const int32_t extension = route_length / 10 + 500;
   track_reference ref = make_track_reference(fit.track_in_plan, extension);
-  plan_target target = aim_plan(ref, kCurveCurvature[5] * kLedSharperThan, kCurveCurvature[5] * kMostLed);
+  plan_target target = aim_plan(ref, kCurveCurvature[5] * kSharpMargin, kCurveCurvature[5] * kMostLed);
   if (target.heading[0] != 0) {
     // A bend at the start: the plan sets off already turned into it.
     fit.track_in_plan = in_plan_frame(track, target.heading[0]);
     ref = make_track_reference(fit.track_in_plan, extension);
-    target = aim_plan(ref, kCurveCurvature[5] * kLedSharperThan, kCurveCurvature[5] * kMostLed);
+    target = aim_plan(ref, kCurveCurvature[5] * kSharpMargin, kCurveCurvature[5] * kMostLed);
   }
   const size_t steps = static_cast<size_t>(route_length) + 1;
   std::vector<steer_style> style(steps, kHolds[0]);
