@@ -383,6 +383,7 @@ TEST(Import, RealLinesFitAsCloseWithFewerRecords) {
       EXPECT_LE(s["deviation_m"].get<double>(), k.most);
     }
     EXPECT_NE(run.err.find("curve unite: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("tratto non seguito dalla pianta: km ") != std::string::npos, k.unfollowed > 0) << run.err;
   }
 }
 #endif

@@ -119,14 +119,15 @@ walked walk(const track_reference& ref, const plan_target& target, int32_t route
   return w;
 }
 
-// The largest departure of the plan from the track between two metres of
-// the track.
-double largest_between(const std::vector<point_deviation>& each, double from, double to) {
-  double most = 0;
+// The plan's largest departure from the track at each metre of the track
+// (and of the straight beyond its end), from the plan points matched there.
+std::vector<double> departure_by_metre(const std::vector<point_deviation>& each, size_t metres) {
+  std::vector<double> out(metres, 0.0);
   for (const point_deviation& p : each) {
-    if (p.along >= from && p.along <= to) most = std::max(most, p.distance);
+    const auto at = static_cast<size_t>(std::clamp<double>(std::round(p.along), 0, static_cast<double>(metres - 1)));
+    out[at] = std::max(out[at], p.distance);
   }
-  return most;
+  return out;
 }
 
 double smallest_radius(const track_reference& ref, int32_t from, int32_t to) {
@@ -144,7 +145,9 @@ std::vector<unfollowed_stretch> unfollowed_of(const track_reference& ref, const 
                                               const std::vector<point_deviation>& each) {
   std::vector<unfollowed_stretch> out;
   const double limit = kCurveCurvature[5] * kSharpMargin;
-  std::vector<plan_target::span> covered;
+  const std::vector<double> departure = departure_by_metre(each, ref.x.size());
+  std::vector<bool> covered(ref.x.size(), false);
+  size_t span = 0;  // the first of the target's spans that may hold the next stretch
   int32_t i = 0;
   while (i <= ref.track_end) {
     if (std::abs(ref.curvature[static_cast<size_t>(i)]) <= limit) {
@@ -155,36 +158,33 @@ std::vector<unfollowed_stretch> unfollowed_of(const track_reference& ref, const 
     while (end <= ref.track_end && std::abs(ref.curvature[static_cast<size_t>(end)]) > limit) ++end;
     if (end - i >= kSharpMinLength) {
       plan_target::span around{i, end - 1};
-      for (const plan_target::span& s : target.spans) {
-        if (s.first <= i && s.last >= end - 1) around = s;
+      while (span < target.spans.size() && target.spans[span].last < i) ++span;
+      if (span < target.spans.size() && target.spans[span].first <= i && target.spans[span].last >= end - 1) {
+        around = target.spans[span];
       }
-      covered.push_back(around);
-      out.push_back({i, end - i, smallest_radius(ref, i, end - 1), largest_between(each, around.first, around.last),
-                     true});
+      double most = 0;
+      for (int32_t k = around.first; k <= around.last; ++k) {
+        covered[static_cast<size_t>(k)] = true;
+        most = std::max(most, departure[static_cast<size_t>(k)]);
+      }
+      out.push_back({i, end - i, smallest_radius(ref, i, end - 1), most, true});
     }
     i = end;
   }
-  const auto is_covered = [&](double at) {
-    return std::any_of(covered.begin(), covered.end(), [&](const plan_target::span& s) {
-      return at >= s.first && at <= s.last;
-    });
-  };
-  size_t m = 0;
-  while (m < each.size()) {
-    if (each[m].distance <= kHeldDeviation || is_covered(each[m].along)) {
-      ++m;
+  // Elsewhere, the runs of metres where the plan lies too far off.
+  const auto off = [&](size_t k) { return departure[k] > kHeldDeviation && !covered[k]; };
+  for (size_t k = 0; k < departure.size();) {
+    if (!off(k)) {
+      ++k;
       continue;
     }
-    size_t end = m;
+    size_t end = k;
     double most = 0;
-    while (end < each.size() && each[end].distance > kHeldDeviation && !is_covered(each[end].along)) {
-      most = std::max(most, each[end].distance);
-      ++end;
-    }
-    const auto from = static_cast<int32_t>(std::lround(each[m].along));
-    const auto to = static_cast<int32_t>(std::lround(each[end - 1].along));
-    out.push_back({from, std::max(1, to - from), smallest_radius(ref, from, to), most, false});
-    m = end;
+    while (end < departure.size() && off(end)) most = std::max(most, departure[end++]);
+    const auto from = static_cast<int32_t>(k);
+    const auto to = static_cast<int32_t>(end - 1);
+    out.push_back({from, std::max(1, to - from + 1), smallest_radius(ref, from, to), most, false});
+    k = end;
   }
   std::sort(out.begin(), out.end(),
             [](const unfollowed_stretch& a, const unfollowed_stretch& b) { return a.start < b.start; });
