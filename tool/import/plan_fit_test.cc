@@ -149,7 +149,8 @@ TEST(PlanFit, BendSharperThanEveryClassIsFollowedAsCloseAsTheClassesAllow) {
       {"mid-line", {{800, 0}, {300, 1 / 250.0}, {800, 0}}, 800, 10},
       {"at the route's end", {{800, 0}, {300, -1 / 250.0}}, 800, 10},
       {"into a reverse curve", {{800, 0}, {300, 1 / 250.0}, {400, -1 / 500.0}, {600, 0}}, 800, 10},
-      {"at the route's start", {{300, -1 / 250.0}, {800, 0}}, 0, 15},
+      {"at the route's start", {{300, -1 / 250.0}, {800, 0}}, 0, 12},
+      {"soon after the start", {{100, 0}, {300, 1 / 250.0}, {800, 0}}, 100, 12},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);

@@ -11,7 +11,8 @@ namespace {
 double tenth(double v) { return std::round(v * 10) / 10; }
 
 std::string why(const unfollowed_stretch& s) {
-  return s.too_sharp ? "piu' stretta della classe 6" : "scostamento oltre " + std::to_string(static_cast<int>(kHeldDeviation)) + " m";
+  if (s.too_sharp) return "piu' stretta della classe 6";
+  return "scostamento oltre " + std::to_string(static_cast<int>(kHeldDeviation)) + " m";
 }
 
 std::string figure(const char* format, double v) {

@@ -12,6 +12,9 @@ constexpr int64_t kReach = 3000;
 // At the route's start the plan may set off turned from the track (the
 // plan's frame is the fit's to choose) by up to this much.
 constexpr double kStartRoom = 0.5;  // radians
+// A bend this near the start leaves too little room before it for the plan
+// to move out beside it: it sets off turned instead.
+constexpr int64_t kNearStart = 300;  // m
 // The turning a metre the plan spends on moving out beside a bend, less
 // than the sharpest class so that the walk still has some to steer with.
 constexpr double kShiftCurvature = 0.0012;
@@ -25,6 +28,7 @@ class side {
     for (int64_t k = from; step < 0 ? k >= last : k <= last; k += step) {
       const double room = k == 0 && step < 0 ? kStartRoom : most - sign * curvature[static_cast<size_t>(k)];
       if (room <= 0) continue;
+      sets_off_ = k == 0 && step < 0;
       at_.push_back(k);
       room_.push_back(room);
       total_ += room;
@@ -33,6 +37,11 @@ class side {
     }
   }
   double capacity() const { return total_; }
+  // Whether taking `amount` reaches the route's start, where the plan may
+  // set off turned.
+  bool sets_off(double amount) const {
+    return sets_off_ && (room_sum_.size() < 2 || amount > room_sum_[room_sum_.size() - 2]);
+  }
   double moment(double amount) const {
     if (amount <= 0 || at_.empty()) return 0;
     const auto it = std::lower_bound(room_sum_.begin(), room_sum_.end(), amount);
@@ -59,7 +68,44 @@ class side {
   std::vector<int64_t> at_;
   std::vector<double> room_, room_sum_, moment_sum_;
   double total_ = 0;
+  bool sets_off_ = false;
 };
+
+// The largest offset from the track, from the route's start on, of a plan
+// led around a bend near it with `first` of the lacking turning made up
+// before the bend (the start's turn among it) and the rest after it.
+double largest_from_start(const std::vector<double>& turn, const std::vector<double>& track, const side& before,
+                          const side& after, double first, double lacking, double sign, int64_t reach) {
+  std::vector<double> led(turn.begin(), turn.begin() + reach + 1);
+  before.spend(first, sign, led, 0);
+  const int64_t to = after.spend(lacking - first, sign, led, 0);
+  double heading = 0, offset = 0, most = 0;
+  for (int64_t k = 0; k <= to; ++k) {
+    heading += led[static_cast<size_t>(k)] - track[static_cast<size_t>(k)];
+    offset += heading;
+    most = std::max(most, std::abs(offset));
+  }
+  return most;
+}
+
+// For a bend near the start, the share made up before it (the start's
+// turn among it) that keeps the plan closest to the track, the offset
+// left after it eased away later.
+double share_from_start(const std::vector<double>& turn, const std::vector<double>& track, const side& before,
+                        const side& after, double lacking, double sign, int64_t reach) {
+  double lo = std::max(0.0, lacking - after.capacity());
+  double hi = std::min(lacking, before.capacity());
+  for (int n = 0; n < 40 && hi - lo > 1e-6; ++n) {
+    const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
+    if (largest_from_start(turn, track, before, after, a, lacking, sign, reach) <
+        largest_from_start(turn, track, before, after, b, lacking, sign, reach)) {
+      hi = b;
+    } else {
+      lo = a;
+    }
+  }
+  return (lo + hi) / 2;
+}
 
 // How much of `lacking` is made up before the bend so that the turning
 // moved keeps its first moment (`moment`): then the plan comes back onto
@@ -89,7 +135,11 @@ plan_target aim_plan(const track_reference& track, double sharper_than, double m
   plan_target target;
   target.offset.assign(static_cast<size_t>(n), 0.0);
   std::vector<double> turn = track.curvature;
-  std::vector<plan_target::span> spans;
+  struct led_span {
+    int64_t first = 0, last = 0;
+    bool from_start = false;  // the plan sets off turned into it
+  };
+  std::vector<led_span> spans;
   int64_t done = 0;  // the first metre after the last bend led around
   for (int64_t i = 0; i < n;) {
     if (std::abs(turn[static_cast<size_t>(i)]) <= sharper_than) {
@@ -108,13 +158,18 @@ plan_target aim_plan(const track_reference& track, double sharper_than, double m
     }
     const side before(turn, sign, most_curvature, i - 1, -1, std::max<int64_t>(0, i - kReach));
     const side after(turn, sign, most_curvature, end, 1, std::min(n - 1, end - 1 + kReach));
-    const double first = share_before(before, after, lacking, moment);
+    double first = share_before(before, after, lacking, moment);
+    const bool from_start = before.sets_off(first) || i < kNearStart;
+    if (from_start) {
+      first = share_from_start(turn, track.curvature, before, after, lacking, sign, std::min(n - 1, end - 1 + kReach));
+    }
     const int64_t from = before.spend(first, sign, turn, i);
     const int64_t to = after.spend(lacking - first, sign, turn, end - 1);
     if (!spans.empty() && spans.back().last + 1 >= from) {
-      spans.back().last = static_cast<int32_t>(std::max<int64_t>(spans.back().last, to));
+      spans.back().last = std::max(spans.back().last, to);
+      spans.back().from_start = spans.back().from_start || from_start;
     } else {
-      spans.push_back({static_cast<int32_t>(from), static_cast<int32_t>(to)});
+      spans.push_back({from, to, from_start});
     }
     i = end;
     done = end;
@@ -122,7 +177,7 @@ plan_target aim_plan(const track_reference& track, double sharper_than, double m
 
   // The offset the moved turning leads to, stretch by stretch: the plan's
   // heading less the track's, summed, and that summed again.
-  for (const plan_target::span& s : spans) {
+  for (const led_span& s : spans) {
     double heading = 0, offset = 0, low = 0, high = 0;
     for (int64_t k = s.first; k <= s.last; ++k) {
       target.offset[static_cast<size_t>(k)] = offset;
@@ -131,12 +186,23 @@ plan_target aim_plan(const track_reference& track, double sharper_than, double m
       low = std::min(low, offset);
       high = std::max(high, offset);
     }
+    // The offset left after the bend where the turning made up either
+    // side could not be balanced (near the start: the plan sets off on the
+    // track), eased away after it.
+    const auto easing = [](double by) {
+      return std::max(20.0, std::numbers::pi * std::sqrt(std::abs(by) / (2 * kShiftCurvature)));
+    };
+    const double left_ease = easing(offset);
+    for (int64_t k = s.last + 1; k <= std::min(n - 1, s.last + static_cast<int64_t>(left_ease)); ++k) {
+      target.offset[static_cast<size_t>(k)] += offset * (1 - raised(static_cast<double>(k - s.last) / left_ease));
+    }
     // Moved out by half the cut, eased in before and out after over the
     // length the plan needs to move that far turning kShiftCurvature.
-    const double shift = (high + low) / 2;
-    const double ease = std::max(20.0, std::numbers::pi * std::sqrt(std::abs(shift) / (2 * kShiftCurvature)));
-    const auto ease_m = static_cast<int64_t>(std::ceil(ease));
-    for (int64_t k = std::max<int64_t>(0, s.first - ease_m); k <= std::min(n - 1, s.last + ease_m); ++k) {
+    const double shift = s.from_start ? 0.0 : (high + low) / 2;
+    const double ease = easing(shift);
+    const auto ease_m = static_cast<int64_t>(std::ceil(std::max(ease, left_ease)));
+    const int64_t eased_to = shift != 0 ? std::min(n - 1, s.last + ease_m) : s.first - 1;
+    for (int64_t k = std::max<int64_t>(0, s.first - ease_m); k <= eased_to; ++k) {
       const double u = k < s.first ? 1 - static_cast<double>(s.first - k) / ease
                                    : (k > s.last ? 1 - static_cast<double>(k - s.last) / ease : 1.0);
       target.offset[static_cast<size_t>(k)] -= shift * raised(u);
