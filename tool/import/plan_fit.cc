@@ -24,6 +24,8 @@ namespace {
 // better turning the sharpest class than led around it.
 constexpr double kSharpMargin = 1.1;
 constexpr int32_t kSharpMinLength = 10;
+// Stretches where the plan lies too far off, closer than this, are told as one.
+constexpr int32_t kToldApart = 100;  // m
 
 // The track with its start at (0, 0) and its first heading along +y,
 // turned by `turn` more (radians clockwise: the plan then sets off turned
@@ -181,9 +183,15 @@ std::vector<unfollowed_stretch> unfollowed_of(const track_reference& ref, const 
     size_t end = k;
     double most = 0;
     while (end < departure.size() && off(end)) most = std::max(most, departure[end++]);
-    const auto from = static_cast<int32_t>(k);
+    auto from = static_cast<int32_t>(k);
     const auto to = static_cast<int32_t>(end - 1);
-    out.push_back({from, std::max(1, to - from + 1), smallest_radius(ref, from, to), most, false});
+    // Runs a few metres apart are one stretch, told once.
+    if (!out.empty() && !out.back().too_sharp && out.back().start + out.back().length + kToldApart > from) {
+      from = out.back().start;
+      most = std::max(most, out.back().deviation);
+      out.pop_back();
+    }
+    out.push_back({from, to - from + 1, smallest_radius(ref, from, to), most, false});
     k = end;
   }
   std::sort(out.begin(), out.end(),

@@ -171,6 +171,23 @@ TEST(PlanFit, BendSharperThanEveryClassIsFollowedAsCloseAsTheClassesAllow) {
   }
 }
 
+TEST(PlanFit, StretchHeldNoCloserThanFiveMetresIsTold) {
+  // Nodes 200 m apart on a curve of 500 m radius: the chords lie up to
+  // 10 m inside the arc, and the plan, turning smoothly, 5 to 9 m from them.
+  const std::vector<track_xy> track = generate({{{300, 0}, {1500, 0.002}, {300, 0}}, 200, 200}, 11);
+  const int32_t length = polyline_length(track);
+  const plan_fit fit = fit_plan(track, length);
+  ASSERT_FALSE(fit.unfollowed.empty());
+  double most = 0;
+  for (const unfollowed_stretch& s : fit.unfollowed) {
+    EXPECT_FALSE(s.too_sharp);
+    EXPECT_GT(s.deviation, kHeldDeviation);
+    EXPECT_GT(s.radius, 333);
+    most = std::max(most, s.deviation);
+  }
+  EXPECT_NEAR(most, fit.across.max, 0.01);
+}
+
 TEST(PlanFit, NeighbouringRecordsMergedWhereThePlanStaysAsClose) {
   // A metre of noise on nodes 3-8 m apart sets the walk changing class
   // every few tens of metres.
