@@ -20,7 +20,7 @@ constexpr int64_t kNearStart = 300;  // m
 constexpr double kShiftCurvature = 0.0012;
 
 // The metres one side of a bend, nearest first, with how much more each
-// may turn towards the bend: `take(amount)` gives the first moment
+// may turn towards the bend: `moment(amount)` gives the first moment
 // (metre times turning) of that amount taken nearest first.
 class side {
  public:
@@ -73,12 +73,14 @@ class side {
 
 // The largest offset from the track, from the route's start on, of a plan
 // led around a bend near it with `first` of the lacking turning made up
-// before the bend (the start's turn among it) and the rest after it.
+// before the bend (the start's turn among it) and the rest after it; the
+// bend ends at `bend_last`, the turning after it within `reach`.
 double largest_from_start(const std::vector<double>& turn, const std::vector<double>& track, const side& before,
-                          const side& after, double first, double lacking, double sign, int64_t reach) {
+                          const side& after, double first, double lacking, double sign, int64_t bend_last,
+                          int64_t reach) {
   std::vector<double> led(turn.begin(), turn.begin() + reach + 1);
   before.spend(first, sign, led, 0);
-  const int64_t to = after.spend(lacking - first, sign, led, 0);
+  const int64_t to = after.spend(lacking - first, sign, led, bend_last);
   double heading = 0, offset = 0, most = 0;
   for (int64_t k = 0; k <= to; ++k) {
     heading += led[static_cast<size_t>(k)] - track[static_cast<size_t>(k)];
@@ -92,13 +94,13 @@ double largest_from_start(const std::vector<double>& turn, const std::vector<dou
 // turn among it) that keeps the plan closest to the track, the offset
 // left after it eased away later.
 double share_from_start(const std::vector<double>& turn, const std::vector<double>& track, const side& before,
-                        const side& after, double lacking, double sign, int64_t reach) {
+                        const side& after, double lacking, double sign, int64_t bend_last, int64_t reach) {
   double lo = std::max(0.0, lacking - after.capacity());
   double hi = std::min(lacking, before.capacity());
   for (int n = 0; n < 40 && hi - lo > 1e-6; ++n) {
     const double a = lo + (hi - lo) / 3, b = hi - (hi - lo) / 3;
-    if (largest_from_start(turn, track, before, after, a, lacking, sign, reach) <
-        largest_from_start(turn, track, before, after, b, lacking, sign, reach)) {
+    if (largest_from_start(turn, track, before, after, a, lacking, sign, bend_last, reach) <
+        largest_from_start(turn, track, before, after, b, lacking, sign, bend_last, reach)) {
       hi = b;
     } else {
       lo = a;
@@ -161,7 +163,8 @@ plan_target aim_plan(const track_reference& track, double sharper_than, double m
     double first = share_before(before, after, lacking, moment);
     const bool from_start = before.sets_off(first) || i < kNearStart;
     if (from_start) {
-      first = share_from_start(turn, track.curvature, before, after, lacking, sign, std::min(n - 1, end - 1 + kReach));
+      first = share_from_start(turn, track.curvature, before, after, lacking, sign, end - 1,
+                               std::min(n - 1, end - 1 + kReach));
     }
     const int64_t from = before.spend(first, sign, turn, i);
     const int64_t to = after.spend(lacking - first, sign, turn, end - 1);
@@ -176,11 +179,12 @@ plan_target aim_plan(const track_reference& track, double sharper_than, double m
   }
 
   // The offset the moved turning leads to, stretch by stretch: the plan's
-  // heading less the track's, summed, and that summed again.
+  // heading less the track's, summed, and that summed again; where the
+  // easing of one stretch reaches into the next, the two add.
   for (const led_span& s : spans) {
     double heading = 0, offset = 0, low = 0, high = 0;
     for (int64_t k = s.first; k <= s.last; ++k) {
-      target.offset[static_cast<size_t>(k)] = offset;
+      target.offset[static_cast<size_t>(k)] += offset;
       heading += turn[static_cast<size_t>(k)] - track.curvature[static_cast<size_t>(k)];
       offset += heading;
       low = std::min(low, offset);
