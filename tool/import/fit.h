@@ -32,18 +32,31 @@ struct deviation {
   double max_at = 0;  // m from the start of the route, where `max` lies
 };
 
-// A stretch of the track that turns more sharply than the sharpest curve
-// record: the plan cannot follow it there and cuts across the bend.
-struct sharp_stretch {
-  int32_t start = 0;   // m from the start of the route
-  int32_t length = 0;  // m
-  double radius = 0;   // m, the smallest along the stretch
+// The plan is held this close to the track wherever the track turns no
+// more sharply than the sharpest curve record.
+inline constexpr double kHeldDeviation = 5;  // m
+
+// A stretch of the track the plan does not follow: one that turns more
+// sharply than the sharpest curve record, where the plan begins turning
+// before it, cuts across the bend and comes back onto the track after it,
+// or one where the plan lies more than kHeldDeviation from the track.
+struct unfollowed_stretch {
+  int32_t start = 0;    // m from the start of the route
+  int32_t length = 0;   // m
+  double radius = 0;    // m, the track's smallest along the stretch (0 when it runs straight)
+  double deviation = 0; // m, the plan's largest departure from the track along it and around it
+  bool too_sharp = true;  // sharper than the sharpest class, rather than not held
 };
 
 struct plan_fit {
   std::vector<fitted_curve> curves;  // ascending, not overlapping
-  std::vector<sharp_stretch> too_sharp;  // ascending
+  std::vector<unfollowed_stretch> unfollowed;  // ascending
   deviation across;                  // the plan the compile computes against the track
+  // The walk's records before neighbouring ones were merged into longer
+  // holds, and how far their plan departs from the track: the merged plan
+  // departs no further.
+  size_t unmerged_curves = 0;
+  deviation unmerged_across;
   // Metres along the compiled plan from its start to the route's length:
   // more than the route where curves have lengthened the plan's steps, so
   // a place at metre m of the route is drawn a little further along.

@@ -311,6 +311,45 @@ TEST(Import, MonacoMainLinePassesCheck) {
   EXPECT_NE(train.find("velocita,       0,    90"), std::string::npos) << train;
   EXPECT_GE(report["tunnels"].size(), 1u);
 }
+
+// The curve fit on real lines: no further from the track than before the
+// records were merged into longer holds (3,5 m and 2,8 m, 162 and 196
+// records), with far fewer records; Monaco's end turns more sharply than
+// the sharpest class and is told.
+TEST(Import, RealLinesFitAsCloseWithFewerRecords) {
+  const struct {
+    const char* extract;
+    std::vector<std::string> places;
+    double most;  // m, the fit's largest departure before the merging
+    int records;  // before the merging
+    size_t unfollowed;
+  } cases[] = {
+      {"monaco.osm.pbf", {"--from", "43.7215,7.4017", "--to", "43.7543,7.4480", "--via", "Monaco"}, 3.5, 162, 1},
+      {"north-bayreuth.osm.pbf", {"--from", "Bindlach", "--to", "Harsdorf"}, 2.8, 196, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.extract);
+    temp_dir dir;
+    std::vector<std::string> words = {std::string(SCENARIO_GEO_DIR) + "/" + k.extract};
+    words.insert(words.end(), k.places.begin(), k.places.end());
+    words.insert(words.end(), {"--route", "Reale", "--train", "1", "-o", dir.str()});
+    const auto run = run_command(run_import, words);
+    ASSERT_EQ(run.status, kExitClean) << run.err;
+    const auto report = nlohmann::json::parse(read_bytes(dir.file("Reale_import.json")));
+    EXPECT_LE(report["plan_deviation"]["max_m"].get<double>(), k.most);
+    const auto& merging = report["curve_merging"];
+    EXPECT_EQ(merging["records_after"], report["curves"]["count"]);
+    EXPECT_LT(merging["records_after"].get<int>(), k.records * 2 / 3);
+    EXPECT_LE(merging["records_before"].get<int>(), k.records * 11 / 10);
+    ASSERT_EQ(report["unfollowed_stretches"].size(), k.unfollowed);
+    for (const auto& s : report["unfollowed_stretches"]) {
+      EXPECT_LT(s["radius_m"].get<double>(), 333);
+      EXPECT_LE(s["deviation_m"].get<double>(), k.most);
+    }
+    EXPECT_NE(run.err.find("curve unite: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("tratto non seguito dalla pianta: km ") != std::string::npos, k.unfollowed > 0) << run.err;
+  }
+}
 #endif
 
 }  // namespace

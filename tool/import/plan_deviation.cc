@@ -53,8 +53,10 @@ match nearest_on(const segment& s, const plan_xy& p, bool last, double end_headi
 
 }  // namespace
 
-deviation measure_across(std::span<const plan_xy> plan, std::span<const track_xy> track, double end_heading) {
+deviation measure_across(std::span<const plan_xy> plan, std::span<const track_xy> track, double end_heading,
+                         std::vector<point_deviation>* each) {
   deviation d;
+  if (each != nullptr) each->clear();
   const std::vector<segment> segs = segments_of(track);
   if (segs.empty() || plan.empty()) return d;
   size_t k = 0;  // a segment near the previous match
@@ -69,6 +71,7 @@ deviation measure_across(std::span<const plan_xy> plan, std::span<const track_xy
       if (here.distance < best.distance) best = here;
     }
     at = best.along;
+    if (each != nullptr) each->push_back({best.distance, best.along});
     sum += best.distance * best.distance;
     if (best.distance > d.max) {
       d.max = best.distance;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -119,7 +120,7 @@ TEST(PlanFit, CompiledPlanFollowsGeneratedTracks) {
     expect_valid_records(fit, length);
     EXPECT_LE(fit.across.max, 5.0) << "at " << fit.across.max_at << " m";
     EXPECT_LE(fit.across.rms, 2.0);
-    EXPECT_TRUE(fit.too_sharp.empty());
+    EXPECT_TRUE(fit.unfollowed.empty());
   }
 }
 
@@ -128,9 +129,79 @@ TEST(PlanFit, BendSharperThanEveryClassIsToldNotFitted) {
   const int32_t length = polyline_length(track);
   const plan_fit fit = fit_plan(track, length);
   expect_valid_records(fit, length);
-  ASSERT_EQ(fit.too_sharp.size(), 1u);
-  EXPECT_NEAR(fit.too_sharp[0].start + fit.too_sharp[0].length / 2.0, 575, 30);
-  EXPECT_NEAR(fit.too_sharp[0].radius, 200, 40);
+  ASSERT_EQ(fit.unfollowed.size(), 1u);
+  EXPECT_TRUE(fit.unfollowed[0].too_sharp);
+  EXPECT_NEAR(fit.unfollowed[0].start + fit.unfollowed[0].length / 2.0, 575, 30);
+  EXPECT_NEAR(fit.unfollowed[0].radius, 200, 40);
+}
+
+TEST(PlanFit, BendSharperThanEveryClassIsFollowedAsCloseAsTheClassesAllow) {
+  // 250 m of radius over 300 m: the sharpest class (333 m) falls 17 m
+  // short of the bend's middle; begun early and moved out, the plan splits
+  // that either side of the track. At the start it can only set off turned
+  // into the bend, and lies further off.
+  const struct {
+    const char* name;
+    std::vector<piece> pieces;
+    double bend_start;
+    double most;  // m from the track
+  } cases[] = {
+      {"mid-line", {{800, 0}, {300, 1 / 250.0}, {800, 0}}, 800, 10},
+      {"at the route's end", {{800, 0}, {300, -1 / 250.0}}, 800, 10},
+      {"into a reverse curve", {{800, 0}, {300, 1 / 250.0}, {400, -1 / 500.0}, {600, 0}}, 800, 10},
+      {"at the route's start", {{300, -1 / 250.0}, {800, 0}}, 0, 12},
+      {"soon after the start", {{100, 0}, {300, 1 / 250.0}, {800, 0}}, 100, 12},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<track_xy> track = generate({k.pieces}, 5);
+    const int32_t length = polyline_length(track);
+    const plan_fit fit = fit_plan(track, length);
+    expect_valid_records(fit, length);
+    EXPECT_LE(fit.across.max, k.most) << "at " << fit.across.max_at << " m";
+    ASSERT_EQ(fit.unfollowed.size(), 1u);
+    const unfollowed_stretch& bend = fit.unfollowed[0];
+    EXPECT_TRUE(bend.too_sharp);
+    EXPECT_NEAR(bend.start, k.bend_start, 40);
+    EXPECT_NEAR(bend.start + bend.length, k.bend_start + 300, 40);
+    EXPECT_NEAR(bend.radius, 250, 25);
+    // The departure told is the plan's, around the bend.
+    EXPECT_GT(bend.deviation, 3.0);
+    EXPECT_LE(bend.deviation, fit.across.max);
+  }
+}
+
+TEST(PlanFit, StretchHeldNoCloserThanFiveMetresIsTold) {
+  // Nodes 200 m apart on a curve of 500 m radius: the chords lie up to
+  // 10 m inside the arc, and the plan, turning smoothly, 5 to 9 m from them.
+  const std::vector<track_xy> track = generate({{{300, 0}, {1500, 0.002}, {300, 0}}, 200, 200}, 11);
+  const int32_t length = polyline_length(track);
+  const plan_fit fit = fit_plan(track, length);
+  ASSERT_FALSE(fit.unfollowed.empty());
+  double most = 0;
+  for (const unfollowed_stretch& s : fit.unfollowed) {
+    EXPECT_FALSE(s.too_sharp);
+    EXPECT_GT(s.deviation, kHeldDeviation);
+    EXPECT_GT(s.radius, 333);
+    most = std::max(most, s.deviation);
+  }
+  EXPECT_NEAR(most, fit.across.max, 0.01);
+}
+
+TEST(PlanFit, NeighbouringRecordsMergedWhereThePlanStaysAsClose) {
+  // A metre of noise on nodes 3-8 m apart sets the walk changing class
+  // every few tens of metres.
+  const std::vector<track_xy> track =
+      generate({{{300, 0}, {800, 0.002}, {500, 0}, {1000, -0.001}, {600, 1 / 700.0}, {300, 0}}, 3, 8, 1.0}, 11);
+  const int32_t length = polyline_length(track);
+  const plan_fit fit = fit_plan(track, length);
+  expect_valid_records(fit, length);
+  EXPECT_LT(fit.curves.size(), fit.unmerged_curves * 3 / 4);
+  // No further from the track than the unmerged plan, or within the 2,5 m
+  // a track mapped with a metre of noise is followed as well.
+  EXPECT_LE(fit.across.max, std::max(fit.unmerged_across.max, 2.5));
+  EXPECT_LE(fit.across.rms, 1.0);
+  EXPECT_TRUE(fit.unfollowed.empty());
 }
 
 TEST(PlanFit, TrackMovedIntoThePlanFrame) {

@@ -14,12 +14,6 @@ namespace {
 constexpr double kResponse = 60;
 constexpr double kOffsetGain = 1 / (kResponse * kResponse);
 constexpr double kHeadingGain = 2 / kResponse;
-// A class is held at least this long, so that a curve between two classes
-// becomes alternating records of some length rather than a record a metre.
-constexpr int32_t kMinHold = 12;
-// How much nearer the wanted curvature must be to another class than to the
-// one held, as a share of the gap between them, before the walk changes.
-constexpr double kHysteresis = 0.2;
 // How far ahead the track's curvature is taken: the plan turns a little
 // after it is asked to.
 constexpr int32_t kLead = 4;
@@ -36,7 +30,8 @@ int nearest_level(double c) {
 
 }  // namespace
 
-std::vector<int8_t> steer_plan(const track_reference& track, int32_t route_length) {
+std::vector<int8_t> steer_plan(const track_reference& track, const plan_target& target, int32_t route_length,
+                               std::span<const steer_style> style) {
   std::vector<int8_t> classes(static_cast<size_t>(std::max(route_length, 1)) + 1, 0);
   const auto last_ref = static_cast<int64_t>(track.x.size()) - 1;
   // The plan's two latest points, as the compile computes them.
@@ -58,14 +53,17 @@ std::vector<int8_t> steer_plan(const track_reference& track, int32_t route_lengt
     const auto k = static_cast<size_t>(j);
     const double h = track.heading[k];
     // Offset to the right of the track, heading turned to the right of it.
-    const double offset = (x1 - track.x[k]) * std::cos(h) - (y1 - track.y[k]) * std::sin(h);
-    const double heading_error = wrap_angle(std::atan2(dx, dy) - h);
-    const double ahead = track.curvature[static_cast<size_t>(std::min(last_ref, j + kLead))];
+    // Both against what the target asks for there.
+    const double offset = (x1 - track.x[k]) * std::cos(h) - (y1 - track.y[k]) * std::sin(h) - target.offset[k];
+    const double heading_error = wrap_angle(std::atan2(dx, dy) - h) - target.heading[k];
+    const double ahead = target.curvature[static_cast<size_t>(std::min(last_ref, j + kLead))];
     // A step turns by c against a step `step` long.
     const double wanted = (ahead - kHeadingGain * heading_error - kOffsetGain * offset) * step;
     const int q = nearest_level(wanted);
-    if (q != held && held_for >= kMinHold &&
-        std::abs(wanted - level(held)) - std::abs(wanted - level(q)) > kHysteresis * std::abs(level(q) - level(held))) {
+    const steer_style& now = style[static_cast<size_t>(m)];
+    if (q != held && held_for >= now.least_hold &&
+        std::abs(wanted - level(held)) - std::abs(wanted - level(q)) >
+            now.hysteresis * std::abs(level(q) - level(held))) {
       held = q;
       held_for = 0;
     }

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "model/ansi_text.h"
+#include "tool/import/plan_report.h"
 
 namespace scenario::tool::import {
 namespace {
@@ -73,6 +74,7 @@ std::string report_json(const import_summary& s) {
   const auto by_class = curves_by_class(*s.plan);
   r["curves"] = {{"count", s.plan->curves.size()}, {"by_class", by_class}};
   r["plan_deviation"] = deviation_json(s.plan->across);
+  add_plan_report(r, *s.plan);
   r["gradients"] = {{"count", s.profile->gradients.size()},
                     {"source", s.elevation_source},
                     {"flat", s.flat},
@@ -134,6 +136,7 @@ void print_summary(const import_summary& s, std::ostream& err) {
   err << ")\n";
   err << "scostamento della pianta dal binario: max " << fixed(s.plan->across.max) << " m al "
       << km(s.plan->across.max_at) << ", scarto quadratico medio " << fixed(s.plan->across.rms) << " m\n";
+  print_plan_report(*s.plan, err);
   err << "pendenze: " << s.profile->gradients.size() << " (" << s.elevation_source << "), scostamento max "
       << fixed(s.profile->vertical.max) << " m al " << km(s.profile->vertical.max_at) << ", medio "
       << fixed(s.profile->vertical.rms) << " m\n";
