@@ -21,7 +21,13 @@
 # itself under SCENARIO_CLOSE_REPORT_MS), not with status 0, give the
 # reason, and leave its folder byte for byte as it was; and `scenario.exe
 # pack` must refuse a route name that makes its files a device with status
-# 2, writing nothing.
+# 2, writing nothing. Last, `scenario.exe import` under wine must write the
+# same definitions and report, byte for byte, as the Linux tool's import of
+# the same map extracts: the Monaco extract of tool/import/testdata, also
+# with the SRTM tile that covers it, and the Bayreuth extract with its two
+# tiles (the tiles and that extract from $SCENARIO_GEO_DIR, by default
+# ../shared/geo beside the checkout; without them those imports are not
+# compared, said as such, and with CI=true the check fails).
 #
 # Usage: scripts/windows_check.sh [--screenshot FILE.png]
 #
@@ -73,6 +79,17 @@ readonly REFUSED_PAPERS=(
 # refuses them before it judges the names it would write.
 readonly DEVICE_ROUTE=aux.x
 readonly REFUSED_PACK=$REFUSED/pack  # a fresh folder pack is run in with that route
+readonly MAPS=mappe             # the map extracts and tiles, copied beside each tool
+readonly IMPORTS=importa        # a folder per import, its output
+readonly IMPORT_ROUTE=Importata
+readonly IMPORT_TRAIN=1
+# The imports compared: "name|extract|elevation model or nothing|places".
+readonly IMPORT_CASES=(
+  "monaco|monaco.osm.pbf||--from 43.7215,7.4017 --to 43.7543,7.4480 --via Monaco"
+  "monaco_dem|monaco.osm.pbf|N43E007.hgt|--from 43.7215,7.4017 --to 43.7543,7.4480 --via Monaco"
+  "bayreuth_dem|north-bayreuth.osm.pbf|dem|--from Bindlach --to Harsdorf"
+)
+readonly IMPORT_OUTPUTS=("${IMPORT_ROUTE}_linea.txt" "${IMPORT_ROUTE}_${IMPORT_TRAIN}-.txt" "${IMPORT_ROUTE}_import.json")
 
 script_path=$(readlink -f "${BASH_SOURCE[0]}")
 readonly script_path
@@ -151,6 +168,27 @@ with open(out, "wb") as f:
 PYTHON
 }
 
+# Runs each import of IMPORT_CASES whose inputs are in MAPS with the tool
+# TOOL (a command, words split), from the current folder, each into
+# IMPORTS/<name>; its exit status in IMPORTS/<name>.status, its output in
+# IMPORTS/<name>.log.
+run_imports() {
+  local tool=$1 case name extract dem places
+  mkdir -p "$IMPORTS"
+  for case in "${IMPORT_CASES[@]}"; do
+    IFS='|' read -r name extract dem places <<<"$case"
+    [[ -e "$MAPS/$extract" && ( -z "$dem" || -e "$MAPS/$dem" ) ]] || continue
+    local words=()
+    read -r -a words <<<"$places"
+    [[ -n "$dem" ]] && words+=(--dem "$MAPS/$dem")
+    local status=0
+    # shellcheck disable=SC2086 # the tool command is "wine ./scenario.exe" under wine
+    timeout --kill-after=10 "$RUN_TIMEOUT_S" $tool import "$MAPS/$extract" "${words[@]}" \
+      --route "$IMPORT_ROUTE" --train "$IMPORT_TRAIN" -o "$IMPORTS/$name" >"$IMPORTS/$name.log" 2>&1 || status=$?
+    echo "$status" >"$IMPORTS/$name.status"
+  done
+}
+
 # Every entry under DIR with its type, size and, for a file, its SHA-256.
 snapshot() {
   (cd "$1" && find . -mindepth 1 -printf '%y %s %P\n' | LC_ALL=C sort &&
@@ -163,8 +201,9 @@ snapshot() {
 # Sets up the wine prefix, runs the program once in PACKAGE_DIR, then the
 # tool from there on the folder "esempio", then the programs signed with
 # the key and certificate in KEY_DIR, then the programs carrying refused
-# paper names and pack with a device route, and writes "<exit status>
-# <seconds> <tool status> <signed status> <refused status>" to RESULT_FILE.
+# paper names and pack with a device route, then the imports (run_imports),
+# and writes "<exit status> <seconds> <tool status> <signed status> <refused
+# status>" to RESULT_FILE.
 # ---------------------------------------------------------------------------
 inside_display() {
   local prefix=$1 package_dir=$2 result_file=$3 key_dir=$4 screenshot=${5:-}
@@ -298,6 +337,10 @@ inside_display() {
   if ((refused_rc != 0)); then
     cat "$prefix.refused.log" >&2
   fi
+
+  echo "windows_check: running scenario.exe import under wine"
+  (cd "$package_dir" && run_imports "wine ./scenario.exe")
+
   "$wineserver_cmd" -k 2>/dev/null || true
   awk -v rc="$rc" -v s="$start" -v e="$end" -v t="$tool_rc" -v g="$signed_rc" -v r="$refused_rc" \
     'BEGIN { printf "%d %.2f %d %d %d\n", rc, e - s, t, g, r }' >"$result_file"
@@ -365,7 +408,7 @@ windows_build=$build_root/windows
 
 echo "windows_check: building for Linux in $linux_build"
 cmake -S "$repo" -B "$linux_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$linux_build" --target "$PROGRAM" -j "$jobs"
+cmake --build "$linux_build" --target "$PROGRAM" scenario -j "$jobs"
 
 # The README's command for the zip.
 echo "windows_check: building the Windows zip in $windows_build"
@@ -385,6 +428,8 @@ locate_program() {
 }
 linux_program=$(locate_program "$linux_build" "$PROGRAM")
 [[ -x "$linux_program" ]] || die "$linux_program is not executable"
+linux_tool=$(locate_program "$linux_build" scenario)
+[[ -x "$linux_tool" ]] || die "$linux_tool is not executable"
 
 # ---------------------------------------------------------------------------
 # Runs, each in a fresh directory
@@ -424,6 +469,33 @@ echo "windows_check: OK: the zip holds ${PACKAGE_FILES[*]} in the folder $ZIP_NA
 for text in LEGGIMI.txt CAMPI.txt; do
   grep -q $'\r$' "$windows_dir/$text" || die "$text has no CR LF line ends"
 done
+
+# The map extracts and elevation tiles the imports read, copied beside both
+# tools so that both read them by the same relative names.
+geo_dir=${SCENARIO_GEO_DIR:-$repo/../shared/geo}
+maps=$work/$MAPS
+mkdir "$maps"
+cp "$repo/tool/import/testdata/monaco.osm.pbf" "$maps/"
+for wanted in north-bayreuth.osm.pbf dem/N43E007.hgt; do
+  if [[ -f "$geo_dir/$wanted" ]]; then
+    cp "$geo_dir/$wanted" "$maps/"
+  else
+    absent="no $geo_dir/$wanted (SCENARIO_GEO_DIR): the imports that read it are not compared"
+    [[ "${CI:-}" == true ]] && die "$absent"
+    echo "windows_check: warning: $absent" >&2
+  fi
+done
+if [[ -f "$geo_dir/dem/N49E011.hgt" && -f "$geo_dir/dem/N50E011.hgt" ]]; then
+  mkdir "$maps/dem" && cp "$geo_dir/dem/N49E011.hgt" "$geo_dir/dem/N50E011.hgt" "$maps/dem/"
+else
+  absent="no $geo_dir/dem/N49E011.hgt and N50E011.hgt (SCENARIO_GEO_DIR): the Bayreuth import is not compared"
+  [[ "${CI:-}" == true ]] && die "$absent"
+  echo "windows_check: warning: $absent" >&2
+fi
+cp -r "$maps" "$linux_dir/" && cp -r "$maps" "$windows_dir/"
+
+echo "windows_check: running scenario import on Linux"
+(cd "$linux_dir" && run_imports "$linux_tool")
 
 echo "windows_check: running $PROGRAM on Linux"
 linux_rc=0
@@ -559,4 +631,30 @@ echo "windows_check: pack --route $DEVICE_ROUTE: status $status: ${reason:-nothi
 ((status == 2)) || die "scenario.exe pack --route $DEVICE_ROUTE ended with status $status, not 2"
 cmp -s "$refused_pack.before" "$refused_pack.after" || die "scenario.exe pack --route $DEVICE_ROUTE wrote in its folder"
 echo "windows_check: OK: scenario.exe pack under wine refused the route $DEVICE_ROUTE with status 2 and wrote nothing"
+
+# The imports: each ended as on Linux, and both wrote the same files, byte
+# for byte; each import on Linux wrote its definitions and report.
+compared=0
+for case in "${IMPORT_CASES[@]}"; do
+  IFS='|' read -r name _ <<<"$case"
+  linux_out=$linux_dir/$IMPORTS/$name
+  windows_out=$windows_dir/$IMPORTS/$name
+  [[ -f "$linux_out.status" ]] || continue
+  linux_status=$(<"$linux_out.status")
+  ((linux_status == 0)) || { cat "$linux_out.log" >&2; die "scenario import $name on Linux ended with status $linux_status"; }
+  [[ -f "$windows_out.status" ]] || die "scenario.exe import $name did not run under wine"
+  windows_status=$(<"$windows_out.status")
+  ((windows_status == 0)) || { cat "$windows_out.log" >&2; die "scenario.exe import $name ended with status $windows_status"; }
+  for output in "${IMPORT_OUTPUTS[@]}"; do
+    [[ -s "$linux_out/$output" ]] || die "scenario import $name on Linux wrote no $output"
+    cmp "$linux_out/$output" "$windows_out/$output" || die "scenario.exe import $name wrote a different $output"
+  done
+  linux_names=$(find "$linux_out" -mindepth 1 -printf '%f\n' | LC_ALL=C sort)
+  windows_names=$(find "$windows_out" -mindepth 1 -printf '%f\n' | LC_ALL=C sort)
+  [[ "$linux_names" == "$windows_names" ]] ||
+    die "scenario import $name wrote $(tr '\n' ' ' <<<"$linux_names")on Linux, $(tr '\n' ' ' <<<"$windows_names")under wine"
+  echo "windows_check: OK: scenario.exe import $name under wine wrote the Linux tool's ${#IMPORT_OUTPUTS[@]} files, byte for byte"
+  compared=$((compared + 1))
+done
+((compared > 0)) || die "no import was compared"
 keep_work=0
