@@ -647,13 +647,19 @@ for case in "${IMPORT_CASES[@]}"; do
   ((windows_status == 0)) || { cat "$windows_out.log" >&2; die "scenario.exe import $name ended with status $windows_status"; }
   for output in "${IMPORT_OUTPUTS[@]}"; do
     [[ -s "$linux_out/$output" ]] || die "scenario import $name on Linux wrote no $output"
-    cmp "$linux_out/$output" "$windows_out/$output" || die "scenario.exe import $name wrote a different $output"
+    [[ -f "$windows_out/$output" ]] || die "scenario.exe import $name wrote no $output"
+    # The report's own run time ("seconds") is the one line that may differ.
+    if ! cmp <(grep -v '^ *"seconds": ' "$linux_out/$output") <(grep -v '^ *"seconds": ' "$windows_out/$output"); then
+      diff "$linux_out/$output" "$windows_out/$output" | head -n 40 >&2 || true
+      die "scenario.exe import $name wrote a different $output"
+    fi
   done
   linux_names=$(find "$linux_out" -mindepth 1 -printf '%f\n' | LC_ALL=C sort)
   windows_names=$(find "$windows_out" -mindepth 1 -printf '%f\n' | LC_ALL=C sort)
   [[ "$linux_names" == "$windows_names" ]] ||
     die "scenario import $name wrote $(tr '\n' ' ' <<<"$linux_names")on Linux, $(tr '\n' ' ' <<<"$windows_names")under wine"
-  echo "windows_check: OK: scenario.exe import $name under wine wrote the Linux tool's ${#IMPORT_OUTPUTS[@]} files, byte for byte"
+  echo "windows_check: OK: scenario.exe import $name under wine wrote the Linux tool's ${#IMPORT_OUTPUTS[@]} files," \
+    "byte for byte (the report's run time apart)"
   compared=$((compared + 1))
 done
 ((compared > 0)) || die "no import was compared"
