@@ -22,12 +22,13 @@
 # reason, and leave its folder byte for byte as it was; and `scenario.exe
 # pack` must refuse a route name that makes its files a device with status
 # 2, writing nothing. Last, `scenario.exe import` under wine must write the
-# same definitions and report, byte for byte, as the Linux tool's import of
-# the same map extracts: the Monaco extract of tool/import/testdata, also
-# with the SRTM tile that covers it, and the Bayreuth extract with its two
-# tiles (the tiles and that extract from $SCENARIO_GEO_DIR, by default
-# ../shared/geo beside the checkout; without them those imports are not
-# compared, said as such, and with CI=true the check fails).
+# same definitions and report (its run time apart), byte for byte, as the
+# Linux tool's import of the same map extracts: the Monaco extract of
+# tool/import/testdata, also with the SRTM tile that covers it, the
+# Bayreuth extract with its two tiles, and a made-up line written here as
+# OSM XML (the tiles and the Bayreuth extract from $SCENARIO_GEO_DIR, by
+# default ../shared/geo beside the checkout; without them those imports are
+# not compared, said as such, and with CI=true the check fails).
 #
 # Usage: scripts/windows_check.sh [--screenshot FILE.png]
 #
@@ -88,6 +89,7 @@ readonly IMPORT_CASES=(
   "monaco|monaco.osm.pbf||--from 43.7215,7.4017 --to 43.7543,7.4480 --via Monaco"
   "monaco_dem|monaco.osm.pbf|N43E007.hgt|--from 43.7215,7.4017 --to 43.7543,7.4480 --via Monaco"
   "bayreuth_dem|north-bayreuth.osm.pbf|dem|--from Bindlach --to Harsdorf"
+  "xml|linea.osm||--from Alfa --to Beta"
 )
 readonly IMPORT_OUTPUTS=("${IMPORT_ROUTE}_linea.txt" "${IMPORT_ROUTE}_${IMPORT_TRAIN}-.txt" "${IMPORT_ROUTE}_import.json")
 
@@ -187,6 +189,39 @@ run_imports() {
       --route "$IMPORT_ROUTE" --train "$IMPORT_TRAIN" -o "$IMPORTS/$name" >"$IMPORTS/$name.log" 2>&1 || status=$?
     echo "$status" >"$IMPORTS/$name.status"
   done
+}
+
+# Writes to FILE an OSM XML extract of a made-up line, read through the XML
+# reader: 4 km along an S of two 1 500 m arcs, a node every 40 m with its
+# altitude (a 6 per mille climb, then level), a tunnel on the second arc,
+# two speeds and a station at each end.
+write_xml_line() {
+  awk 'BEGIN {
+    lat0 = 45.5; lon0 = 9.2; m_lat = 111132.0; m_lon = 111320.0 * cos(lat0 * 3.141592653589793 / 180)
+    print "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    print "<osm version=\"0.6\" generator=\"windows_check\">"
+    x = 0; y = 0; h = 0; n = 100
+    for (i = 0; i <= n; i++) {
+      ele = i <= 60 ? 200 + i * 40 * 0.006 : 200 + 60 * 40 * 0.006
+      printf "  <node id=\"%d\" version=\"1\" lat=\"%.7f\" lon=\"%.7f\"><tag k=\"ele\" v=\"%.1f\"/></node>\n", \
+        i + 1, lat0 + y / m_lat, lon0 + x / m_lon, ele
+      h += (i < 50 ? 40.0 / 1500 : -40.0 / 1500)
+      x += 40 * sin(h); y += 40 * cos(h)
+    }
+    print "  <node id=\"1001\" version=\"1\" lat=\"45.5000000\" lon=\"9.2001000\"><tag k=\"railway\" v=\"station\"/><tag k=\"name\" v=\"Alfa\"/></node>"
+    printf "  <node id=\"1002\" version=\"1\" lat=\"%.7f\" lon=\"%.7f\"><tag k=\"railway\" v=\"station\"/><tag k=\"name\" v=\"Beta\"/></node>\n", \
+      lat0 + (y - 40 * cos(h)) / m_lat, lon0 + (x - 40 * sin(h)) / m_lon
+    print "  <way id=\"1\" version=\"1\">"
+    for (i = 1; i <= 60; i++) printf "    <nd ref=\"%d\"/>\n", i
+    print "    <tag k=\"railway\" v=\"rail\"/><tag k=\"usage\" v=\"main\"/><tag k=\"maxspeed\" v=\"100\"/>"
+    print "  </way>"
+    print "  <way id=\"2\" version=\"1\">"
+    for (i = 60; i <= n + 1; i++) printf "    <nd ref=\"%d\"/>\n", i
+    print "    <tag k=\"railway\" v=\"rail\"/><tag k=\"usage\" v=\"main\"/><tag k=\"maxspeed\" v=\"80\"/>"
+    print "    <tag k=\"tunnel\" v=\"yes\"/><tag k=\"name\" v=\"Galleria del Colle\"/>"
+    print "  </way>"
+    print "</osm>"
+  }' >"$1"
 }
 
 # Every entry under DIR with its type, size and, for a file, its SHA-256.
@@ -476,6 +511,7 @@ geo_dir=${SCENARIO_GEO_DIR:-$repo/../shared/geo}
 maps=$work/$MAPS
 mkdir "$maps"
 cp "$repo/tool/import/testdata/monaco.osm.pbf" "$maps/"
+write_xml_line "$maps/linea.osm"
 for wanted in north-bayreuth.osm.pbf dem/N43E007.hgt; do
   if [[ -f "$geo_dir/$wanted" ]]; then
     cp "$geo_dir/$wanted" "$maps/"
