@@ -37,9 +37,11 @@
 #                          screen while it shows.
 #
 # Builds go under $SCENARIO_BUILD_ROOT (default: build/ in the checkout).
-# Without wine, xvfb-run, osslsigncode, python3 or the MinGW-w64 compiler the check says
-# "SKIP: ..." and exits 77, unless run as root, in which case it installs
-# them (scripts/packages.sh install windows).
+# Without wine, xvfb-run, osslsigncode, python3, the MinGW-w64 compiler, its
+# zlib, or the archive's sources known to apt (for GeographicLib and expat,
+# built by the Windows configure) the check says "SKIP: ..." and exits 77,
+# unless run as root, in which case it installs them (scripts/packages.sh
+# install windows); with CI=true a skip fails the run.
 set -euo pipefail
 
 readonly PROGRAM=Brenvalo_Morvena_4815
@@ -421,6 +423,12 @@ missing_commands() {
   local c
   for c in "${commands[@]}"; do command -v "$c" >/dev/null 2>&1 || echo "$c"; done
   mingw_cxx >/dev/null 2>&1 || echo x86_64-w64-mingw32-g++
+  # What the import in scenario.exe is built from: zlib for MinGW-w64, and
+  # the source packages of GeographicLib and expat, which apt fetches only
+  # once it knows the archive's sources.
+  [[ -f /usr/x86_64-w64-mingw32/include/zlib.h ]] || echo libz-mingw-w64-dev
+  command -v dpkg-source >/dev/null 2>&1 || echo dpkg-source
+  "$repo/scripts/packages.sh" missing windows | grep '^src:' || true
 }
 
 missing=$(missing_commands)
