@@ -8,6 +8,8 @@
 #                                         with apt-get (update first)
 #   scripts/packages.sh source DIR GROUP...  downloads and unpacks into DIR
 #                                         the source packages of the groups
+#   scripts/packages.sh add-sources       as root, adds the deb-src entries
+#                                         (below), without updating apt
 #
 # A "src:NAME" line names a source package: what the build compiles itself
 # (for the Windows cross build, which the distribution builds no package
@@ -68,7 +70,9 @@ unknown_sources_of() {
 # upload replaces it), so a fetch from it can fail on any day; the release
 # and its updates give the same version every time.
 add_source_entries() {
-  local deb822=/etc/apt/sources.list.d/debian.sources one_line=/etc/apt/sources.list
+  # Other files for scripts/packages_test.sh alone.
+  local deb822=${SCENARIO_APT_DEB822:-/etc/apt/sources.list.d/debian.sources}
+  local one_line=${SCENARIO_APT_LIST:-/etc/apt/sources.list}
   if [[ -f "$deb822" ]]; then
     grep -q '^Types:.*deb-src' "$deb822" && return 0
     local stanzas
@@ -95,6 +99,11 @@ missing_of() {
   done < <(packages_of "$@")
 }
 
+if [[ "${1:-}" == add-sources ]]; then
+  (($# == 1)) || usage
+  add_source_entries
+  exit
+fi
 (($# >= 2)) || usage
 command=$1
 shift
