@@ -91,6 +91,9 @@ readonly IMPORT_CASES=(
   "monaco|monaco.osm.pbf||--from 43.7215,7.4017 --to 43.7543,7.4480 --via Monaco"
   "monaco_dem|monaco.osm.pbf|N43E007.hgt|--from 43.7215,7.4017 --to 43.7543,7.4480 --via Monaco"
   "bayreuth_dem|north-bayreuth.osm.pbf|dem|--from Bindlach --to Harsdorf"
+  # Its track starts a hair off the plan's axis: once -0.0 in one build's
+  # report and 0.0 in the other's.
+  "bayreuth_back|north-bayreuth.osm.pbf|dem|--from Harsdorf --to Bindlach --min-gradient-length 100"
   "xml|linea.osm||--from Alfa --to Beta"
 )
 readonly IMPORT_OUTPUTS=("${IMPORT_ROUTE}_linea.txt" "${IMPORT_ROUTE}_${IMPORT_TRAIN}-.txt" "${IMPORT_ROUTE}_import.json")
@@ -689,6 +692,8 @@ for case in "${IMPORT_CASES[@]}"; do
   [[ -f "$windows_out.status" ]] || die "scenario.exe import $name did not run under wine"
   windows_status=$(<"$windows_out.status")
   ((windows_status == 0)) || { cat "$windows_out.log" >&2; die "scenario.exe import $name ended with status $windows_status"; }
+  ! grep -q -- '-0\.0,\{0,1\}$' "$linux_out/${IMPORT_ROUTE}_import.json" ||
+    die "scenario import $name on Linux wrote -0.0 in its report"
   for output in "${IMPORT_OUTPUTS[@]}"; do
     [[ -s "$linux_out/$output" ]] || die "scenario import $name on Linux wrote no $output"
     [[ -f "$windows_out/$output" ]] || die "scenario.exe import $name wrote no $output"
