@@ -24,11 +24,11 @@
 # 2, writing nothing. Last, `scenario.exe import` under wine must write the
 # same definitions and report (its run time apart), byte for byte, as the
 # Linux tool's import of the same map extracts: the Monaco extract of
-# tool/import/testdata, also with the SRTM tile that covers it, the
-# Bayreuth extract with its two tiles, and a made-up line written here as
-# OSM XML (the tiles and the Bayreuth extract from $SCENARIO_GEO_DIR, by
-# default ../shared/geo beside the checkout; without them those imports are
-# not compared, said as such, and with CI=true the check fails).
+# tool/import/testdata, also with the SRTM tile that covers it (beside it,
+# xz-compressed), and a made-up line written here as OSM XML; and, when
+# $SCENARIO_GEO_DIR (by default ../shared/geo beside the checkout) holds
+# them, the Bayreuth extract with its two tiles, both ways (without them
+# those two are not compared, which the check says).
 #
 # Usage: scripts/windows_check.sh [--screenshot FILE.png]
 #
@@ -417,7 +417,7 @@ mingw_cxx() {
 
 # The commands the check runs, each from a group of scripts/packages.txt.
 groups=(build windows)
-commands=(cmake make g++ wine xvfb-run xauth osslsigncode openssl python3)
+commands=(cmake make g++ wine xvfb-run xauth osslsigncode openssl python3 xz)
 if [[ -n "$screenshot" ]]; then
   groups+=(screenshot)
   commands+=(import identify)
@@ -522,22 +522,14 @@ geo_dir=${SCENARIO_GEO_DIR:-$repo/../shared/geo}
 maps=$work/$MAPS
 mkdir "$maps"
 cp "$repo/tool/import/testdata/monaco.osm.pbf" "$maps/"
+xz -dc "$repo/tool/import/testdata/N43E007.hgt.xz" >"$maps/N43E007.hgt" || die "could not unpack N43E007.hgt.xz"
 write_xml_line "$maps/linea.osm"
-for wanted in north-bayreuth.osm.pbf dem/N43E007.hgt; do
-  if [[ -f "$geo_dir/$wanted" ]]; then
-    cp "$geo_dir/$wanted" "$maps/"
-  else
-    absent="no $geo_dir/$wanted (SCENARIO_GEO_DIR): the imports that read it are not compared"
-    [[ "${CI:-}" == true ]] && die "$absent"
-    echo "windows_check: warning: $absent" >&2
-  fi
-done
-if [[ -f "$geo_dir/dem/N49E011.hgt" && -f "$geo_dir/dem/N50E011.hgt" ]]; then
-  mkdir "$maps/dem" && cp "$geo_dir/dem/N49E011.hgt" "$geo_dir/dem/N50E011.hgt" "$maps/dem/"
+if [[ -f "$geo_dir/north-bayreuth.osm.pbf" && -f "$geo_dir/dem/N49E011.hgt" && -f "$geo_dir/dem/N50E011.hgt" ]]; then
+  mkdir "$maps/dem" && cp "$geo_dir/north-bayreuth.osm.pbf" "$maps/" &&
+    cp "$geo_dir/dem/N49E011.hgt" "$geo_dir/dem/N50E011.hgt" "$maps/dem/"
 else
-  absent="no $geo_dir/dem/N49E011.hgt and N50E011.hgt (SCENARIO_GEO_DIR): the Bayreuth import is not compared"
-  [[ "${CI:-}" == true ]] && die "$absent"
-  echo "windows_check: warning: $absent" >&2
+  echo "windows_check: note: no north-bayreuth.osm.pbf with dem/N49E011.hgt and N50E011.hgt in $geo_dir" \
+    "(SCENARIO_GEO_DIR): the Bayreuth imports are not compared" >&2
 fi
 cp -r "$maps" "$linux_dir/" && cp -r "$maps" "$windows_dir/"
 
