@@ -82,6 +82,7 @@ step "unit tests (AddressSanitizer + UndefinedBehaviorSanitizer)" unit_tests asa
 step "unit tests as an unprivileged user (sanitizers)" tests_as_unprivileged_user asan
 step "unit tests (ThreadSanitizer)" unit_tests tsan -DSCENARIO_TSAN=ON
 step "test of the step summary" scripts/steps_test.sh
+step "test of the deb-src entries scripts/packages.sh adds" scripts/packages_test.sh
 step "language server with Neovim as its client" scripts/lsp_check.sh "$SCENARIO_BUILD_ROOT/debug/bin/scenario"
 step "VS Code package: npm install and TextMate grammar" scripts/grammar_check.sh
 step "live view: scenario serve in headless Chromium" scripts/browser_check.sh

@@ -21,7 +21,14 @@
 # itself under SCENARIO_CLOSE_REPORT_MS), not with status 0, give the
 # reason, and leave its folder byte for byte as it was; and `scenario.exe
 # pack` must refuse a route name that makes its files a device with status
-# 2, writing nothing.
+# 2, writing nothing. Last, `scenario.exe import` under wine must write the
+# same definitions and report (its run time apart), byte for byte, as the
+# Linux tool's import of the same map extracts: the Monaco extract of
+# tool/import/testdata, also with the SRTM tile that covers it (beside it,
+# xz-compressed), and a made-up line written here as OSM XML; and, when
+# $SCENARIO_GEO_DIR (by default ../shared/geo beside the checkout) holds
+# them, the Bayreuth extract with its two tiles, both ways (without them
+# those two are not compared, which the check says).
 #
 # Usage: scripts/windows_check.sh [--screenshot FILE.png]
 #
@@ -30,9 +37,11 @@
 #                          screen while it shows.
 #
 # Builds go under $SCENARIO_BUILD_ROOT (default: build/ in the checkout).
-# Without wine, xvfb-run, osslsigncode, python3 or the MinGW-w64 compiler the check says
-# "SKIP: ..." and exits 77, unless run as root, in which case it installs
-# them (scripts/packages.sh install windows).
+# Without wine, xvfb-run, osslsigncode, python3, the MinGW-w64 compiler, its
+# zlib, or the archive's sources known to apt (for GeographicLib and expat,
+# built by the Windows configure) the check says "SKIP: ..." and exits 77,
+# unless run as root, in which case it installs them (scripts/packages.sh
+# install windows); with CI=true a skip fails the run.
 set -euo pipefail
 
 readonly PROGRAM=Brenvalo_Morvena_4815
@@ -73,6 +82,21 @@ readonly REFUSED_PAPERS=(
 # refuses them before it judges the names it would write.
 readonly DEVICE_ROUTE=aux.x
 readonly REFUSED_PACK=$REFUSED/pack  # a fresh folder pack is run in with that route
+readonly MAPS=mappe             # the map extracts and tiles, copied beside each tool
+readonly IMPORTS=importa        # a folder per import, its output
+readonly IMPORT_ROUTE=Importata
+readonly IMPORT_TRAIN=1
+# The imports compared: "name|extract|elevation model or nothing|places".
+readonly IMPORT_CASES=(
+  "monaco|monaco.osm.pbf||--from 43.7215,7.4017 --to 43.7543,7.4480 --via Monaco"
+  "monaco_dem|monaco.osm.pbf|N43E007.hgt|--from 43.7215,7.4017 --to 43.7543,7.4480 --via Monaco"
+  "bayreuth_dem|north-bayreuth.osm.pbf|dem|--from Bindlach --to Harsdorf"
+  # Its track starts a hair off the plan's axis: once -0.0 in one build's
+  # report and 0.0 in the other's.
+  "bayreuth_back|north-bayreuth.osm.pbf|dem|--from Harsdorf --to Bindlach --min-gradient-length 100"
+  "xml|linea.osm||--from Alfa --to Beta"
+)
+readonly IMPORT_OUTPUTS=("${IMPORT_ROUTE}_linea.txt" "${IMPORT_ROUTE}_${IMPORT_TRAIN}-.txt" "${IMPORT_ROUTE}_import.json")
 
 script_path=$(readlink -f "${BASH_SOURCE[0]}")
 readonly script_path
@@ -151,6 +175,60 @@ with open(out, "wb") as f:
 PYTHON
 }
 
+# Runs each import of IMPORT_CASES whose inputs are in MAPS with the tool
+# TOOL (a command, words split), from the current folder, each into
+# IMPORTS/<name>; its exit status in IMPORTS/<name>.status, its output in
+# IMPORTS/<name>.log.
+run_imports() {
+  local tool=$1 case name extract dem places
+  mkdir -p "$IMPORTS"
+  for case in "${IMPORT_CASES[@]}"; do
+    IFS='|' read -r name extract dem places <<<"$case"
+    [[ -e "$MAPS/$extract" && ( -z "$dem" || -e "$MAPS/$dem" ) ]] || continue
+    local words=()
+    read -r -a words <<<"$places"
+    [[ -n "$dem" ]] && words+=(--dem "$MAPS/$dem")
+    local status=0
+    # shellcheck disable=SC2086 # the tool command is "wine ./scenario.exe" under wine
+    timeout --kill-after=10 "$RUN_TIMEOUT_S" $tool import "$MAPS/$extract" "${words[@]}" \
+      --route "$IMPORT_ROUTE" --train "$IMPORT_TRAIN" -o "$IMPORTS/$name" >"$IMPORTS/$name.log" 2>&1 || status=$?
+    echo "$status" >"$IMPORTS/$name.status"
+  done
+}
+
+# Writes to FILE an OSM XML extract of a made-up line, read through the XML
+# reader: 4 km along an S of two 1 500 m arcs, a node every 40 m with its
+# altitude (a 6 per mille climb, then level), a tunnel on the second arc,
+# two speeds and a station at each end.
+write_xml_line() {
+  awk 'BEGIN {
+    lat0 = 45.5; lon0 = 9.2; m_lat = 111132.0; m_lon = 111320.0 * cos(lat0 * 3.141592653589793 / 180)
+    print "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    print "<osm version=\"0.6\" generator=\"windows_check\">"
+    x = 0; y = 0; h = 0; n = 100
+    for (i = 0; i <= n; i++) {
+      ele = i <= 60 ? 200 + i * 40 * 0.006 : 200 + 60 * 40 * 0.006
+      printf "  <node id=\"%d\" version=\"1\" lat=\"%.7f\" lon=\"%.7f\"><tag k=\"ele\" v=\"%.1f\"/></node>\n", \
+        i + 1, lat0 + y / m_lat, lon0 + x / m_lon, ele
+      h += (i < 50 ? 40.0 / 1500 : -40.0 / 1500)
+      x += 40 * sin(h); y += 40 * cos(h)
+    }
+    print "  <node id=\"1001\" version=\"1\" lat=\"45.5000000\" lon=\"9.2001000\"><tag k=\"railway\" v=\"station\"/><tag k=\"name\" v=\"Alfa\"/></node>"
+    printf "  <node id=\"1002\" version=\"1\" lat=\"%.7f\" lon=\"%.7f\"><tag k=\"railway\" v=\"station\"/><tag k=\"name\" v=\"Beta\"/></node>\n", \
+      lat0 + (y - 40 * cos(h)) / m_lat, lon0 + (x - 40 * sin(h)) / m_lon
+    print "  <way id=\"1\" version=\"1\">"
+    for (i = 1; i <= 60; i++) printf "    <nd ref=\"%d\"/>\n", i
+    print "    <tag k=\"railway\" v=\"rail\"/><tag k=\"usage\" v=\"main\"/><tag k=\"maxspeed\" v=\"100\"/>"
+    print "  </way>"
+    print "  <way id=\"2\" version=\"1\">"
+    for (i = 60; i <= n + 1; i++) printf "    <nd ref=\"%d\"/>\n", i
+    print "    <tag k=\"railway\" v=\"rail\"/><tag k=\"usage\" v=\"main\"/><tag k=\"maxspeed\" v=\"80\"/>"
+    print "    <tag k=\"tunnel\" v=\"yes\"/><tag k=\"name\" v=\"Galleria del Colle\"/>"
+    print "  </way>"
+    print "</osm>"
+  }' >"$1"
+}
+
 # Every entry under DIR with its type, size and, for a file, its SHA-256.
 snapshot() {
   (cd "$1" && find . -mindepth 1 -printf '%y %s %P\n' | LC_ALL=C sort &&
@@ -163,8 +241,9 @@ snapshot() {
 # Sets up the wine prefix, runs the program once in PACKAGE_DIR, then the
 # tool from there on the folder "esempio", then the programs signed with
 # the key and certificate in KEY_DIR, then the programs carrying refused
-# paper names and pack with a device route, and writes "<exit status>
-# <seconds> <tool status> <signed status> <refused status>" to RESULT_FILE.
+# paper names and pack with a device route, then the imports (run_imports),
+# and writes "<exit status> <seconds> <tool status> <signed status> <refused
+# status>" to RESULT_FILE.
 # ---------------------------------------------------------------------------
 inside_display() {
   local prefix=$1 package_dir=$2 result_file=$3 key_dir=$4 screenshot=${5:-}
@@ -298,6 +377,10 @@ inside_display() {
   if ((refused_rc != 0)); then
     cat "$prefix.refused.log" >&2
   fi
+
+  echo "windows_check: running scenario.exe import under wine"
+  (cd "$package_dir" && run_imports "wine ./scenario.exe")
+
   "$wineserver_cmd" -k 2>/dev/null || true
   awk -v rc="$rc" -v s="$start" -v e="$end" -v t="$tool_rc" -v g="$signed_rc" -v r="$refused_rc" \
     'BEGIN { printf "%d %.2f %d %d %d\n", rc, e - s, t, g, r }' >"$result_file"
@@ -334,7 +417,7 @@ mingw_cxx() {
 
 # The commands the check runs, each from a group of scripts/packages.txt.
 groups=(build windows)
-commands=(cmake make g++ wine xvfb-run xauth osslsigncode openssl python3)
+commands=(cmake make g++ wine xvfb-run xauth osslsigncode openssl python3 xz)
 if [[ -n "$screenshot" ]]; then
   groups+=(screenshot)
   commands+=(import identify)
@@ -343,6 +426,12 @@ missing_commands() {
   local c
   for c in "${commands[@]}"; do command -v "$c" >/dev/null 2>&1 || echo "$c"; done
   mingw_cxx >/dev/null 2>&1 || echo x86_64-w64-mingw32-g++
+  # What the import in scenario.exe is built from: zlib for MinGW-w64, and
+  # the source packages of GeographicLib and expat, which apt fetches only
+  # once it knows the archive's sources.
+  [[ -f /usr/x86_64-w64-mingw32/include/zlib.h ]] || echo libz-mingw-w64-dev
+  command -v dpkg-source >/dev/null 2>&1 || echo dpkg-source
+  "$repo/scripts/packages.sh" missing windows | grep '^src:' || true
 }
 
 missing=$(missing_commands)
@@ -365,7 +454,7 @@ windows_build=$build_root/windows
 
 echo "windows_check: building for Linux in $linux_build"
 cmake -S "$repo" -B "$linux_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$linux_build" --target "$PROGRAM" -j "$jobs"
+cmake --build "$linux_build" --target "$PROGRAM" scenario -j "$jobs"
 
 # The README's command for the zip.
 echo "windows_check: building the Windows zip in $windows_build"
@@ -385,6 +474,8 @@ locate_program() {
 }
 linux_program=$(locate_program "$linux_build" "$PROGRAM")
 [[ -x "$linux_program" ]] || die "$linux_program is not executable"
+linux_tool=$(locate_program "$linux_build" scenario)
+[[ -x "$linux_tool" ]] || die "$linux_tool is not executable"
 
 # ---------------------------------------------------------------------------
 # Runs, each in a fresh directory
@@ -424,6 +515,26 @@ echo "windows_check: OK: the zip holds ${PACKAGE_FILES[*]} in the folder $ZIP_NA
 for text in LEGGIMI.txt CAMPI.txt; do
   grep -q $'\r$' "$windows_dir/$text" || die "$text has no CR LF line ends"
 done
+
+# The map extracts and elevation tiles the imports read, copied beside both
+# tools so that both read them by the same relative names.
+geo_dir=${SCENARIO_GEO_DIR:-$repo/../shared/geo}
+maps=$work/$MAPS
+mkdir "$maps"
+cp "$repo/tool/import/testdata/monaco.osm.pbf" "$maps/"
+xz -dc "$repo/tool/import/testdata/N43E007.hgt.xz" >"$maps/N43E007.hgt" || die "could not unpack N43E007.hgt.xz"
+write_xml_line "$maps/linea.osm"
+if [[ -f "$geo_dir/north-bayreuth.osm.pbf" && -f "$geo_dir/dem/N49E011.hgt" && -f "$geo_dir/dem/N50E011.hgt" ]]; then
+  mkdir "$maps/dem" && cp "$geo_dir/north-bayreuth.osm.pbf" "$maps/" &&
+    cp "$geo_dir/dem/N49E011.hgt" "$geo_dir/dem/N50E011.hgt" "$maps/dem/"
+else
+  echo "windows_check: note: no north-bayreuth.osm.pbf with dem/N49E011.hgt and N50E011.hgt in $geo_dir" \
+    "(SCENARIO_GEO_DIR): the Bayreuth imports are not compared" >&2
+fi
+cp -r "$maps" "$linux_dir/" && cp -r "$maps" "$windows_dir/"
+
+echo "windows_check: running scenario import on Linux"
+(cd "$linux_dir" && run_imports "$linux_tool")
 
 echo "windows_check: running $PROGRAM on Linux"
 linux_rc=0
@@ -559,4 +670,38 @@ echo "windows_check: pack --route $DEVICE_ROUTE: status $status: ${reason:-nothi
 ((status == 2)) || die "scenario.exe pack --route $DEVICE_ROUTE ended with status $status, not 2"
 cmp -s "$refused_pack.before" "$refused_pack.after" || die "scenario.exe pack --route $DEVICE_ROUTE wrote in its folder"
 echo "windows_check: OK: scenario.exe pack under wine refused the route $DEVICE_ROUTE with status 2 and wrote nothing"
+
+# The imports: each ended as on Linux, and both wrote the same files, byte
+# for byte; each import on Linux wrote its definitions and report.
+compared=0
+for case in "${IMPORT_CASES[@]}"; do
+  IFS='|' read -r name _ <<<"$case"
+  linux_out=$linux_dir/$IMPORTS/$name
+  windows_out=$windows_dir/$IMPORTS/$name
+  [[ -f "$linux_out.status" ]] || continue
+  linux_status=$(<"$linux_out.status")
+  ((linux_status == 0)) || { cat "$linux_out.log" >&2; die "scenario import $name on Linux ended with status $linux_status"; }
+  [[ -f "$windows_out.status" ]] || die "scenario.exe import $name did not run under wine"
+  windows_status=$(<"$windows_out.status")
+  ((windows_status == 0)) || { cat "$windows_out.log" >&2; die "scenario.exe import $name ended with status $windows_status"; }
+  ! grep -q -- '-0\.0,\{0,1\}$' "$linux_out/${IMPORT_ROUTE}_import.json" ||
+    die "scenario import $name on Linux wrote -0.0 in its report"
+  for output in "${IMPORT_OUTPUTS[@]}"; do
+    [[ -s "$linux_out/$output" ]] || die "scenario import $name on Linux wrote no $output"
+    [[ -f "$windows_out/$output" ]] || die "scenario.exe import $name wrote no $output"
+    # The report's own run time ("seconds") is the one line that may differ.
+    if ! cmp <(grep -v '^ *"seconds": ' "$linux_out/$output") <(grep -v '^ *"seconds": ' "$windows_out/$output"); then
+      diff "$linux_out/$output" "$windows_out/$output" | head -n 40 >&2 || true
+      die "scenario.exe import $name wrote a different $output"
+    fi
+  done
+  linux_names=$(find "$linux_out" -mindepth 1 -printf '%f\n' | LC_ALL=C sort)
+  windows_names=$(find "$windows_out" -mindepth 1 -printf '%f\n' | LC_ALL=C sort)
+  [[ "$linux_names" == "$windows_names" ]] ||
+    die "scenario import $name wrote $(tr '\n' ' ' <<<"$linux_names")on Linux, $(tr '\n' ' ' <<<"$windows_names")under wine"
+  echo "windows_check: OK: scenario.exe import $name under wine wrote the Linux tool's ${#IMPORT_OUTPUTS[@]} files," \
+    "byte for byte (the report's run time apart)"
+  compared=$((compared + 1))
+done
+((compared > 0)) || die "no import was compared"
 keep_work=0

@@ -13,7 +13,16 @@
 namespace scenario::tool::import {
 namespace {
 
-double tenth(double v) { return std::round(v * 10) / 10; }
+// Rounded to the tenth the report writes. A value that rounds to zero is
+// written 0.0 whatever its sign: a coordinate a hair either side of zero
+// (the track's start, at the plan's origin) would otherwise read -0.0 or
+// 0.0 as the last bit of the projection and of the trigonometry falls,
+// which differs between the maths libraries of the Linux and the Windows
+// builds.
+double tenth(double v) {
+  const double r = std::round(v * 10) / 10;
+  return r == 0 ? 0.0 : r;
+}
 
 nlohmann::json deviation_json(const deviation& d) {
   return {{"max_m", tenth(d.max)}, {"rms_m", tenth(d.rms)}, {"max_at_km", std::round(d.max_at) / 1000}};
