@@ -56,7 +56,7 @@ int run_built_in(platform& p, const std::string& directory) {
   // An author's edit left here is kept before the program's own
   // definitions take its name.
   const std::vector<kept_definition> kept = keep_foreign_definitions(directory, id, built_in_definitions());
-  if (!kept.empty()) p.notice(kept_definitions_notice(kept));
+  if (!kept.empty()) p.notice(kept_definitions_notice(kept, beside_program::leggimi));
   dati_linea(directory, id);
   dati_treno(directory, id);
   write_notes(directory, id, kept);
@@ -71,7 +71,8 @@ int run_packed(platform& p, const std::string& directory, const packed_scenario&
   const scenario_identity& id = packed.id;
   const std::vector<kept_definition> kept =
       keep_foreign_definitions(directory, id, {packed.line_definition, packed.train_definition});
-  if (!kept.empty()) p.notice(kept_definitions_notice(kept));
+  // A packed program comes alone: it names nothing it does not come with.
+  if (!kept.empty()) p.notice(kept_definitions_notice(kept, beside_program::nothing));
   const std::string notes = document_name(id.route_name, id.train_number, "note.txt");
   output_set files(directory);
   const auto write = [&](const std::string& name, const std::string& bytes) {
@@ -80,7 +81,7 @@ int run_packed(platform& p, const std::string& directory, const packed_scenario&
   write(line_definition_name(id.route_name), packed.line_definition);
   write(train_definition_name(id.route_name, id.train_number), packed.train_definition);
   for (const packed_file& paper : packed.papers) {
-    write(paper.name, paper.name == notes ? notes_with_kept(paper.bytes, kept) : paper.bytes);
+    write(paper.name, paper.name == notes ? notes_with_kept(paper.bytes, kept, beside_program::nothing) : paper.bytes);
   }
   files.commit();
   return compile_definitions(p, directory, id);

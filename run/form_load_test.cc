@@ -199,8 +199,12 @@ TEST(FormLoad, PackedScenarioTakesThePlaceOfTheBuiltInOne) {
                                                   "Valle_77_scheda_treno.txt", "Valle_77_note.txt",
                                                   "Valle_linea.txt.1.bak"}));
   EXPECT_EQ(read_file(dir.file("Valle_77_scheda_treno.txt")), "scheda\r\n");
-  // The author's edit is kept and the packed notes say so.
-  EXPECT_NE(read_file(dir.file("Valle_77_note.txt")).find("Valle_linea.txt.1.bak"), std::string::npos);
+  // The author's edit is kept and the packed notes say so, naming nothing
+  // a packed program does not come with.
+  const std::string notes = read_file(dir.file("Valle_77_note.txt"));
+  EXPECT_NE(notes.find("Valle_linea.txt.1.bak"), std::string::npos);
+  ASSERT_EQ(p.notices.size(), 1u);
+  for (const std::string& told : {notes, p.notices[0]}) EXPECT_EQ(told.find("LEGGIMI"), std::string::npos) << told;
   EXPECT_EQ(read_file(dir.file("Valle_linea.txt.1.bak")), "una modifica dell'autore");
 
   // The compiled files are those of a compile of the same definitions.

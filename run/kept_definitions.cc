@@ -61,23 +61,26 @@ std::vector<kept_definition> keep_foreign_definitions(const std::string& directo
   return kept;
 }
 
-std::string kept_definitions_notice(const std::vector<kept_definition>& kept) {
+std::string kept_definitions_notice(const std::vector<kept_definition>& kept, beside_program beside) {
   std::string text;
   for (const kept_definition& k : kept) {
     text += k.name + " era diverso dalla definizione del programma: conservato come " + k.backup + "\n";
   }
   text +=
       "Il programma scrive nella propria cartella le sue definizioni e poi le cancella: per le proprie usare "
-      "una cartella a parte (vedere LEGGIMI.txt).";
+      "una cartella a parte";
+  text += beside == beside_program::leggimi ? " (vedere LEGGIMI.txt)." : ".";
   return text;
 }
 
-std::vector<std::string> kept_definitions_note_lines(const std::vector<kept_definition>& kept) {
+std::vector<std::string> kept_definitions_note_lines(const std::vector<kept_definition>& kept,
+                                                     beside_program beside) {
   std::vector<std::string> lines = {"", " Attenzione: in questa cartella c'erano definizioni diverse da quelle del",
                                     " programma, conservate cosi':"};
   for (const kept_definition& k : kept) lines.push_back("   " + k.name + " -> " + k.backup);
   lines.push_back(" Il programma scrive qui le proprie definizioni e poi le cancella: per le");
-  lines.push_back(" proprie usare una cartella a parte (vedere LEGGIMI.txt).");
+  lines.push_back(beside == beside_program::leggimi ? " proprie usare una cartella a parte (vedere LEGGIMI.txt)."
+                                                    : " proprie usare una cartella a parte.");
   return lines;
 }
 
@@ -87,12 +90,12 @@ void write_notes(const std::string& directory, const scenario_identity& id, cons
     return;
   }
   replace_file(path_in(directory, document_name(id.route_name, id.train_number, "note.txt")),
-               notes_with_kept(line_document_bytes(scenario_notes_lines()), kept));
+               notes_with_kept(line_document_bytes(scenario_notes_lines()), kept, beside_program::leggimi));
 }
 
-std::string notes_with_kept(std::string notes, const std::vector<kept_definition>& kept) {
+std::string notes_with_kept(std::string notes, const std::vector<kept_definition>& kept, beside_program beside) {
   if (kept.empty()) return notes;
-  for (const std::string& line : kept_definitions_note_lines(kept)) notes += line + "\r\n";
+  for (const std::string& line : kept_definitions_note_lines(kept, beside)) notes += line + "\r\n";
   return notes;
 }
 

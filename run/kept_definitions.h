@@ -34,14 +34,20 @@ own_definitions built_in_definitions();
 std::vector<kept_definition> keep_foreign_definitions(const std::string& directory, const scenario_identity& id,
                                                       const own_definitions& own);
 
+// Whether the program is handed out with its LEGGIMI.txt beside it (the
+// built-in scenario's program is; a packed program comes alone), so that
+// what it tells the author refers only to what the author has.
+enum class beside_program { leggimi, nothing };
+
 // What the author is told, in Italian: on standard error, and appended to
 // the scenario notes (lines without their line ends).
-std::string kept_definitions_notice(const std::vector<kept_definition>& kept);
-std::vector<std::string> kept_definitions_note_lines(const std::vector<kept_definition>& kept);
+std::string kept_definitions_notice(const std::vector<kept_definition>& kept, beside_program beside);
+std::vector<std::string> kept_definitions_note_lines(const std::vector<kept_definition>& kept,
+                                                     beside_program beside);
 
 // The scenario notes `notes` (whole lines, CR LF), with the note lines
 // above added at the end when something was kept.
-std::string notes_with_kept(std::string notes, const std::vector<kept_definition>& kept);
+std::string notes_with_kept(std::string notes, const std::vector<kept_definition>& kept, beside_program beside);
 
 // Writes the scenario notes, with the note lines above added at the end
 // when something was kept; the fixed notes alone otherwise.

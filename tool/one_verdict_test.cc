@@ -176,7 +176,7 @@ TEST(OneVerdict, EveryFrontEndShowsTheSameFindingsAndCount) {
     const testing::tool_run timed = run_command(run_orario, with({"--json"}));
     const json orario_report = json::parse(timed.out);
     EXPECT_EQ(timed.status, status);
-    const verdict by_orario = from_list(orario_report.at("segnalazioni"), orario_report.at("counts"));
+    const verdict by_orario = from_list(orario_report.at("findings"), orario_report.at("counts"));
 
     for (const auto& [name, v] : {std::pair{"compile", by_compile},
                                   {"orario", by_orario},

@@ -72,6 +72,7 @@ int run_map(const std::vector<std::string>& words, std::ostream& out, std::ostre
     err << error_line("map", e.what());
     return kExitUsage;
   }
+  out << "scritto " << *output << "\n";
   return kExitClean;
 }
 

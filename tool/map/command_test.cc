@@ -328,7 +328,7 @@ TEST(ToolMap, WritesThePictureAndNothingElse) {
 
   const tool_run run = map({dir.str(), "--route", kRoute, "--train", kTrain, "-o", dir.file("linea.svg")});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.out, "scritto " + dir.file("linea.svg") + "\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(names_in(dir), (std::set<std::string>{"Brenvalo_Morvena_linea.txt", "Brenvalo_Morvena_4815-.txt", "linea.svg"}));
   EXPECT_EQ(read_file(dir.file("Brenvalo_Morvena_linea.txt")), line);

@@ -147,42 +147,42 @@ int run_orario(const std::vector<std::string>& words, std::ostream& out, std::os
     nlohmann::json sections = nlohmann::json::array();
     for (const timetable_section& s : r.sections) {
       const timetable_station &a = r.stations[s.from], &b = r.stations[s.to];
-      // A figure that does not exist is null, and "motivo" says why;
+      // A figure that does not exist is null, and "reason" says why;
       // every section has the same members.
       const bool computed = s.computed();
       auto figure = [computed](double v) {
         return computed && std::isfinite(v) ? nlohmann::json(std::round(v * 10) / 10) : nlohmann::json(nullptr);
       };
       const bool scheduled = s.has_schedule();
-      sections.push_back({{"da", a.name}, {"a", b.name}, {"da_m", a.position}, {"a_m", b.position},
-                          {"previsto_s", scheduled ? nlohmann::json(s.scheduled) : nlohmann::json(nullptr)},
-                          {"corsa_s", figure(s.running)}, {"sosta_s", s.dwell},
-                          {"minimo_s", figure(s.shown_minimum())}, {"margine_s", figure(s.margin())},
-                          {"margine_percento", figure(s.margin_percent())},
-                          {"esito", verdict_words(verdict_of(s, options.margin_warning))},
-                          {"motivo", computed ? nlohmann::json(nullptr) : nlohmann::json(section_gap_words(r, s))},
-                          {"riga", b.line}});
+      sections.push_back({{"from", a.name}, {"to", b.name}, {"from_m", a.position}, {"to_m", b.position},
+                          {"scheduled_s", scheduled ? nlohmann::json(s.scheduled) : nlohmann::json(nullptr)},
+                          {"running_s", figure(s.running)}, {"dwell_s", s.dwell},
+                          {"minimum_s", figure(s.shown_minimum())}, {"margin_s", figure(s.margin())},
+                          {"margin_percent", figure(s.margin_percent())},
+                          {"verdict", verdict_words(verdict_of(s, options.margin_warning))},
+                          {"reason", computed ? nlohmann::json(nullptr) : nlohmann::json(section_gap_words(r, s))},
+                          {"line", b.line}});
     }
-    print_json(out, nlohmann::json{{"massa_frenata_percento", r.braked_mass_percent},
-                                   {"partenza_s", r.departure},
-                                   {"sosta_s", options.dwell},
-                                   {"passo_m", options.step},
-                                   {"treno", {{"accelerazione_massima", options.train.max_acceleration},
-                                              {"potenza_kw_t", options.train.power_per_tonne}}},
-                                   {"tratte", sections},
-                                   {"ostacolo", r.obstacle ? nlohmann::json{{"metro", r.obstacle->metre},
+    print_json(out, nlohmann::json{{"braked_mass_percent", r.braked_mass_percent},
+                                   {"departure_s", r.departure},
+                                   {"dwell_s", options.dwell},
+                                   {"step_m", options.step},
+                                   {"train", {{"max_acceleration", options.train.max_acceleration},
+                                              {"power_kw_per_t", options.train.power_per_tonne}}},
+                                   {"sections", sections},
+                                   {"obstacle", r.obstacle ? nlohmann::json{{"metre", r.obstacle->metre},
                                                                             {"file", obstacle_file},
-                                                                            {"riga", r.obstacle->line},
-                                                                            {"motivo", obstacle_words(r, words_options)}}
+                                                                            {"line", r.obstacle->line},
+                                                                            {"reason", obstacle_words(r, words_options)}}
                                                            : nlohmann::json(nullptr)},
-                                   {"segnalazioni", warnings_json(found.warnings, paths)},
+                                   {"findings", warnings_json(found.warnings, paths)},
                                    {"counts", {{"errors", counts.errors}, {"warnings", counts.warnings}}}});
   } else if (r.sections.empty()) {
     out << "nessuna tratta fra due stazioni con un orario: niente da confrontare\n";
   } else {
     out << "partenza da " << r.stations.front().name << " alle "
-        << clock_words(r.departure) << "; massa frenata " << r.braked_mass_percent << " %; sosta " << options.dwell
-        << " s a ogni fermata con orario\n\n";
+        << clock_words(r.departure) << "; massa frenata " << r.braked_mass_percent << " %; sosta "
+        << short_decimal(options.dwell, 1) << " s a ogni fermata con orario\n\n";
     // Widths for the longest figure: "10 h 02 min 05 s".
     out << padded("da", 24) << padded("a", 24) << padded("km", 9) << padded("previsto", 18) << padded("minimo", 18)
         << "margine\n";
@@ -223,6 +223,8 @@ int run_orario(const std::vector<std::string>& words, std::ostream& out, std::os
         err << error_line("orario", e.what());
         return kExitUsage;
       }
+      // Said after the table; JSON on standard output stays one object.
+      if (!start->args.has("--json")) out << "\nscritto " << *output << "\n";
     }
   }
   if (!start->args.has("--json")) {

@@ -2,6 +2,7 @@
 // too tight, the figures in JSON, the diagrams, and a bad command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -61,31 +62,47 @@ TEST(ToolOrario, ASectionScheduledTooShortIsFoundAndTheFiguresAreInTheJson) {
 
   const tool_run json_run = f.orario({"--json", "--sosta", "45"});
   const nlohmann::json j = nlohmann::json::parse(json_run.out);
-  EXPECT_EQ(j.at("sosta_s"), 45);
-  const nlohmann::json& s = j.at("tratte").at(1);
-  EXPECT_EQ(s.at("a"), "MOLINO DEL PALLONE");
-  EXPECT_EQ(s.at("previsto_s"), 60);
-  EXPECT_EQ(s.at("sosta_s"), 45);
-  EXPECT_EQ(s.at("esito"), "non rispettabile");
-  EXPECT_LT(s.at("margine_s").get<double>(), -200);
-  EXPECT_EQ(s.at("riga"), 36);
+  EXPECT_EQ(j.at("dwell_s"), 45);
+  const nlohmann::json& s = j.at("sections").at(1);
+  EXPECT_EQ(s.at("to"), "MOLINO DEL PALLONE");
+  EXPECT_EQ(s.at("scheduled_s"), 60);
+  EXPECT_EQ(s.at("dwell_s"), 45);
+  EXPECT_EQ(s.at("verdict"), "non rispettabile");
+  EXPECT_LT(s.at("margin_s").get<double>(), -200);
+  EXPECT_EQ(s.at("line"), 36);
   // A margin under the threshold is only tight.
-  EXPECT_EQ(j.at("tratte").at(0).at("esito"), "ok");
+  EXPECT_EQ(j.at("sections").at(0).at("verdict"), "ok");
   const tool_run strict = f.orario({"--json", "--margine", "30"});
-  EXPECT_EQ(nlohmann::json::parse(strict.out).at("tratte").at(0).at("esito"), "margine basso");
+  EXPECT_EQ(nlohmann::json::parse(strict.out).at("sections").at(0).at("verdict"), "margine basso");
 }
 
 TEST(ToolOrario, DrawsBothDiagramsAndRefusesWhatItCannotUse) {
   const built_in_folder f;
   const tool_run run = f.orario({"-o", f.dir.file("orario.svg")});
   EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.ends_with("\nscritto " + f.dir.file("orario.svg") + "\n")) << run.out;
   const std::string svg = read_file(f.dir.file("orario.svg"));
   EXPECT_NE(svg.find("Velocit\xC3\xA0 lungo la linea"), std::string::npos);
   EXPECT_NE(svg.find("Tempo lungo la linea"), std::string::npos);
   EXPECT_NE(svg.find(">PRACCHIA<"), std::string::npos);
   for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-           {"--sosta", "mezzo"}, {"--passo", "0"}, {"--potenza", "-3"}, {"-o", f.dir.file("Brenvalo_Morvena_linea.txt")}}) {
-    EXPECT_EQ(f.orario(bad).status, 2) << bad[0];
+           {"--sosta", "mezzo"},
+           {"--passo", "0"},
+           {"--potenza", "-3"},
+           {"--dwell", "99999"},
+           {"--step", "0,05"},
+           {"-o", f.dir.file("Brenvalo_Morvena_linea.txt")}}) {
+    const tool_run refused = f.orario(bad);
+    EXPECT_EQ(refused.status, 2) << bad[0];
+    // One line, in the one form.
+    EXPECT_TRUE(refused.err.starts_with("scenario orario: ")) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+  }
+  // A decimal comma or point, and the Italian name as the English one.
+  for (const char* dwell : {"1,5", "1.5"}) {
+    const tool_run decimal = f.orario({"--sosta", dwell});
+    EXPECT_EQ(decimal.status, 0) << decimal.err;
+    EXPECT_NE(decimal.out.find("; sosta 1,5 s a ogni fermata"), std::string::npos) << decimal.out;
   }
   EXPECT_EQ(read_file(f.dir.file("Brenvalo_Morvena_linea.txt")).substr(0, 10), "[generale]");
 }

@@ -166,23 +166,23 @@ TEST(RailwayImpossibleFigures, EachCaseInWordsAtItsRecordInCheckAndOrario) {
     // does not exist is null, with the reason beside it.
     const nlohmann::json orario = nlohmann::json::parse(o.orario_json.out);
     std::set<std::string> members;
-    for (const auto& [key, value] : orario.at("tratte").at(0).items()) members.insert(key);
-    EXPECT_TRUE(members.count("motivo")) << c.what;
+    for (const auto& [key, value] : orario.at("sections").at(0).items()) members.insert(key);
+    EXPECT_TRUE(members.count("reason")) << c.what;
     size_t gaps = 0;
-    for (const nlohmann::json& s : orario.at("tratte")) {
+    for (const nlohmann::json& s : orario.at("sections")) {
       std::set<std::string> these;
       for (const auto& [key, value] : s.items()) these.insert(key);
       EXPECT_EQ(these, members) << c.what;
-      if (s.at("esito") == "non calcolabile") {
+      if (s.at("verdict") == "non calcolabile") {
         ++gaps;
-        EXPECT_TRUE(s.at("motivo").is_string()) << c.what;
-        for (const char* figure : {"corsa_s", "minimo_s", "margine_s", "margine_percento"}) {
+        EXPECT_TRUE(s.at("reason").is_string()) << c.what;
+        for (const char* figure : {"running_s", "minimum_s", "margin_s", "margin_percent"}) {
           EXPECT_TRUE(s.at(figure).is_null()) << c.what << " " << figure;
         }
       } else {
-        EXPECT_TRUE(s.at("motivo").is_null()) << c.what;
-        EXPECT_GE(s.at("previsto_s").get<double>(), 0) << c.what;
-        EXPECT_GE(s.at("minimo_s").get<double>(), 0) << c.what;
+        EXPECT_TRUE(s.at("reason").is_null()) << c.what;
+        EXPECT_GE(s.at("scheduled_s").get<double>(), 0) << c.what;
+        EXPECT_GE(s.at("minimum_s").get<double>(), 0) << c.what;
       }
     }
     EXPECT_EQ(gaps, c.not_computable) << c.what << "\n" << o.orario.out;
@@ -198,9 +198,9 @@ TEST(RailwayImpossibleFigures, CheckAndOrarioTellTheSameLeastTime) {
   ASSERT_TRUE(std::regex_search(o.check.out, m, least)) << o.check.out;
   EXPECT_TRUE(std::regex_search(o.orario.out, std::regex("4,150 +1 min 0 s +" + m[1].str() + " +mancano ")))
       << m[1] << "\n" << o.orario.out;
-  const nlohmann::json s = nlohmann::json::parse(o.orario_json.out).at("tratte").at(1);
-  EXPECT_EQ(s.at("minimo_s").get<double>(), std::ceil(s.at("minimo_s").get<double>()));
-  EXPECT_EQ(s.at("margine_s").get<double>(), 60 - s.at("minimo_s").get<double>());
+  const nlohmann::json s = nlohmann::json::parse(o.orario_json.out).at("sections").at(1);
+  EXPECT_EQ(s.at("minimum_s").get<double>(), std::ceil(s.at("minimum_s").get<double>()));
+  EXPECT_EQ(s.at("margin_s").get<double>(), 60 - s.at("minimum_s").get<double>());
 }
 
 }  // namespace
