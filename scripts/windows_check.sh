@@ -95,6 +95,8 @@ readonly IMPORT_CASES=(
   # report and 0.0 in the other's.
   "bayreuth_back|north-bayreuth.osm.pbf|dem|--from Harsdorf --to Bindlach --min-gradient-length 100"
   "xml|linea.osm||--from Alfa --to Beta"
+  "xml_gz|linea.osm.gz||--from Alfa --to Beta"
+  "xml_bz2|linea.osm.bz2||--from Alfa --to Beta"
 )
 readonly IMPORT_OUTPUTS=("${IMPORT_ROUTE}_linea.txt" "${IMPORT_ROUTE}_${IMPORT_TRAIN}-.txt" "${IMPORT_ROUTE}_import.json")
 
@@ -417,7 +419,7 @@ mingw_cxx() {
 
 # The commands the check runs, each from a group of scripts/packages.txt.
 groups=(build windows)
-commands=(cmake make g++ wine xvfb-run xauth osslsigncode openssl python3 xz)
+commands=(cmake make g++ wine xvfb-run xauth osslsigncode openssl python3 xz gzip bzip2)
 if [[ -n "$screenshot" ]]; then
   groups+=(screenshot)
   commands+=(import identify)
@@ -524,6 +526,8 @@ mkdir "$maps"
 cp "$repo/tool/import/testdata/monaco.osm.pbf" "$maps/"
 xz -dc "$repo/tool/import/testdata/N43E007.hgt.xz" >"$maps/N43E007.hgt" || die "could not unpack N43E007.hgt.xz"
 write_xml_line "$maps/linea.osm"
+gzip -9nc "$maps/linea.osm" >"$maps/linea.osm.gz" || die "could not gzip linea.osm"
+bzip2 -9c "$maps/linea.osm" >"$maps/linea.osm.bz2" || die "could not bzip2 linea.osm"
 if [[ -f "$geo_dir/north-bayreuth.osm.pbf" && -f "$geo_dir/dem/N49E011.hgt" && -f "$geo_dir/dem/N50E011.hgt" ]]; then
   mkdir "$maps/dem" && cp "$geo_dir/north-bayreuth.osm.pbf" "$maps/" &&
     cp "$geo_dir/dem/N49E011.hgt" "$geo_dir/dem/N50E011.hgt" "$maps/dem/"
