@@ -76,7 +76,7 @@ int run_example(const std::vector<std::string>& words, std::ostream& out, std::o
     err << error_line("example", e.what());
     return kExitUsage;
   }
-  out << line << "\n" << train << "\n";
+  out << "scritti " << line << ", " << train << "\n";
   return kExitClean;
 }
 

@@ -216,7 +216,7 @@ TEST(ToolExample, CreatesTheFolderAndNeverOverwritesAnAuthorsCopy) {
   const std::string mine = dir.file("nuova/cartella");
   tool_run run = run_command(run_example, {mine, "--route", "Valdorsa", "--train", "2231"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, mine + "/Valdorsa_linea.txt\n" + mine + "/Valdorsa_2231-.txt\n");
+  EXPECT_EQ(run.out, "scritti " + mine + "/Valdorsa_linea.txt, " + mine + "/Valdorsa_2231-.txt\n");
   EXPECT_EQ(compile({mine, "--route", "Valdorsa", "--train", "2231"}).status, 0);
 
   write_file(mine + "/Valdorsa_2231-.txt", "le mie modifiche");

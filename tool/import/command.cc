@@ -304,7 +304,10 @@ int run_import(const std::vector<std::string>& words, std::ostream& out, std::os
     files.write(names[0], [&](const chunk_writer& w) { w(written.line); });
     files.write(names[1], [&](const chunk_writer& w) { w(written.train); });
     files.write(names[2], [&](const chunk_writer& w) { w(report); });
-    for (const std::string& path_written : files.commit()) out << path_written << "\n";
+    const std::vector<std::string> paths_written = files.commit();
+    out << "scritti";
+    for (size_t i = 0; i < paths_written.size(); ++i) out << (i == 0 ? " " : ", ") << paths_written[i];
+    out << "\n";
     print_summary(summary, err);
     if (!check.faults.empty()) {
       err << error_line("import", "le definizioni scritte hanno " + std::to_string(check.faults.size()) +

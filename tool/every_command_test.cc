@@ -1,0 +1,105 @@
+// Every command speaks alike: a bad option, a missing input, an output in a
+// folder that does not exist yet, and a success, command by command. An
+// error is one line, "scenario COMMAND: ...", a bad command line ends by
+// pointing to the command's --help, and what a command writes it names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/line_definition.h"
+#include "content/train_definition.h"
+#include "model/test_files.h"
+#include "tool/commands.h"
+#include "tool/tool_testing.h"
+
+namespace scenario::tool {
+namespace {
+
+using scenario::testing::temp_dir;
+using testing::tool_run;
+
+tool_run scenario_with(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = run_scenario(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+size_t lines_in(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+struct command_row {
+  const char* name;
+  std::vector<std::string> words;  // after the command's name, before -o
+  const char* output;              // what -o names, in a folder not there yet; "" when the command takes none
+  const char* written;             // a file the success writes, under the new folder
+};
+
+TEST(EveryCommand, SpeaksAlikeOnABadOptionAMissingInputAnOutputAndASuccess) {
+  temp_dir dir;
+  const std::string defs = dir.file("definizioni");
+  std::filesystem::create_directory(defs);
+  dati_linea(defs, {"Brenvalo_Morvena", "4815"});
+  dati_treno(defs, {"Brenvalo_Morvena", "4815"});
+  const std::vector<std::string> scenario = {defs, "--route", "Brenvalo_Morvena", "--train", "4815"};
+  const std::string extract = std::string(SCENARIO_GEO_DIR) + "/monaco.osm.pbf";
+  const command_row rows[] = {
+      {"compile", scenario, "", ""},
+      {"check", scenario, "", ""},
+      {"map", scenario, "nuova/linea.svg", "nuova/linea.svg"},
+      {"orario", scenario, "nuova/orario.svg", "nuova/orario.svg"},
+      {"documenti", scenario, "nuova/carte", "nuova/carte/Brenvalo_Morvena_4815_note.txt"},
+      {"pack", scenario, "nuova/x.zip", "nuova/x.zip"},
+      {"example", {}, "nuova/esempio", "nuova/esempio/Brenvalo_Morvena_linea.txt"},
+      {"import",
+       {extract, "--from", "43.7215,7.4017", "--to", "Monaco", "--route", "Monaco", "--train", "1"},
+       "nuova/bozza",
+       "nuova/bozza/Monaco_linea.txt"},
+  };
+  for (const command_row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string prefix = std::string("scenario ") + row.name + ": ";
+
+    // A bad option: one line that points to the command's --help.
+    std::vector<std::string> bad = {row.name, "--nessuna"};
+    bad.insert(bad.end(), row.words.begin(), row.words.end());
+    const tool_run refused = scenario_with(bad);
+    EXPECT_EQ(refused.status, kExitUsage);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, prefix + "opzione sconosciuta: --nessuna (vedere scenario " + row.name + " --help)\n");
+
+    // A missing input: one line in the same form.
+    std::vector<std::string> missing = {row.name};
+    if (std::string(row.name) == "example") {
+      missing.push_back(dir.file("un_file/sotto"));
+      scenario::testing::write_file(dir.file("un_file"), "x");
+    } else {
+      missing.insert(missing.end(), row.words.begin(), row.words.end());
+      missing[1] = dir.file("non_c_e");
+    }
+    if (*row.output) missing.insert(missing.end(), {"-o", dir.file("fuori")});
+    const tool_run absent = scenario_with(missing);
+    EXPECT_EQ(absent.status, kExitUsage);
+    EXPECT_TRUE(absent.err.starts_with(prefix)) << absent.err;
+    EXPECT_EQ(lines_in(absent.err), 1u) << absent.err;
+
+    // A success, its output in a folder that is not there yet: made, and
+    // what was written named.
+    std::vector<std::string> good = {row.name};
+    good.insert(good.end(), row.words.begin(), row.words.end());
+    if (std::string(row.name) == "example") good.push_back(dir.file(row.output));
+    if (*row.output && std::string(row.name) != "example") good.insert(good.end(), {"-o", dir.file(row.output)});
+    const tool_run made = scenario_with(good);
+    EXPECT_EQ(made.status, kExitClean) << made.err;
+    if (*row.written) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(dir.file(row.written))) << row.written;
+      EXPECT_NE(made.out.find(dir.file(row.written)), std::string::npos) << made.out;
+    }
+    EXPECT_EQ(made.err.find(prefix), std::string::npos) << made.err;
+  }
+}
+
+}  // namespace
+}  // namespace scenario::tool
