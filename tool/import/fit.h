@@ -54,7 +54,7 @@ struct plan_fit {
   deviation across;                  // the plan the compile computes against the track
   // The walk's records before neighbouring ones were merged into longer
   // holds, and how far their plan departs from the track: the merged plan
-  // departs no further.
+  // departs no further (to a few centimetres) or within 2,5 m.
   size_t unmerged_curves = 0;
   deviation unmerged_across;
   // Metres along the compiled plan from its start to the route's length:

@@ -97,6 +97,10 @@ constexpr steer_style kHolds[] = {{12, 0.2}, {20, 0.3}, {30, 0.4}, {48, 0.5}};
 constexpr double kMergedRmsGrowth = 1.25;
 constexpr double kMergedWithin = 2.5;     // m
 constexpr double kMergedRmsWithin = 1.0;  // m
+// Largest departures this close are the same: the walk's holds move the
+// plan's largest departure by a few centimetres either way wherever it
+// starts from, far less than the metre or two the map's track is off.
+constexpr double kMergeTie = 0.05;  // m
 // Where the merged plan departs within kMergeMargin of the unmerged one's
 // largest, kMergeGuard either side the walk's holds are shortened a step;
 // so up to kMergeRounds times.
@@ -274,7 +278,7 @@ plan_fit fit_plan(std::span<const track_xy> track, int32_t route_length, double 
   for (int round = 0; round < kMergeRounds; ++round) {
     for (size_t m = 0; m < steps; ++m) style[m] = kHolds[hold[m]];
     walked merged = walk(ref, target, route_length, style, fit.track_in_plan, mapped);
-    if (merged.across.max <= std::max(fit.unmerged_across.max, kMergedWithin) &&
+    if (merged.across.max <= std::max(fit.unmerged_across.max, kMergedWithin) + kMergeTie &&
         merged.across.rms <= std::max(fit.unmerged_across.rms * kMergedRmsGrowth, kMergedRmsWithin)) {
       if (merged.curves.size() < best.curves.size()) best = std::move(merged);
       break;

@@ -217,9 +217,9 @@ TEST(PlanFit, NeighbouringRecordsMergedWhereThePlanStaysAsClose) {
   const plan_fit fit = fit_plan(track, length);
   expect_valid_records(fit, length);
   EXPECT_LT(fit.curves.size(), fit.unmerged_curves * 3 / 4);
-  // No further from the track than the unmerged plan, or within the 2,5 m
-  // a track mapped with a metre of noise is followed as well.
-  EXPECT_LE(fit.across.max, std::max(fit.unmerged_across.max, 2.5));
+  // No further from the track than the unmerged plan (to 5 cm), or within
+  // the 2,5 m a track mapped with a metre of noise is followed as well.
+  EXPECT_LE(fit.across.max, std::max(fit.unmerged_across.max, 2.5) + 0.05);
   EXPECT_LE(fit.across.rms, 1.0);
   EXPECT_TRUE(fit.unfollowed.empty());
 }
