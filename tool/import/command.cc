@@ -253,7 +253,7 @@ int run_import(const std::vector<std::string>& words, std::ostream& out, std::os
       throw import_failure{"il percorso in " + source + " e' piu' lungo di 1000 km, il massimo di una linea"};
     }
     const auto route_length = static_cast<int32_t>(std::lround(route.length()));
-    const plan_fit plan = fit_plan(route.points, route_length);
+    const plan_fit plan = fit_plan(route.points, route_length, straight);
     const profile_choice profile_input = altitudes(route, args->value("--dem"));
     const profile_fit profile = fit_profile(profile_input.samples, route_length, *min_gradient);
 

@@ -54,7 +54,7 @@ struct plan_fit {
   deviation across;                  // the plan the compile computes against the track
   // The walk's records before neighbouring ones were merged into longer
   // holds, and how far their plan departs from the track: the merged plan
-  // departs no further.
+  // departs no further (to a few centimetres) or within 2,5 m.
   size_t unmerged_curves = 0;
   deviation unmerged_across;
   // Metres along the compiled plan from its start to the route's length:
@@ -68,7 +68,11 @@ struct plan_fit {
 
 // Chooses the curve records for a route of `route_length` metres that
 // follows `track` (its length along the polyline is the route's length).
-plan_fit fit_plan(std::span<const track_xy> track, int32_t route_length);
+// The last `made_up` metres of `track` are not on the map but a straight
+// run on where the map's track ends: the plan is steered along them, but
+// its departure from them is neither measured, nor told, nor weighed when
+// records are merged.
+plan_fit fit_plan(std::span<const track_xy> track, int32_t route_length, double made_up = 0);
 
 // The ground's altitude at a place of the route. `ground` is false where the
 // track does not lie on the ground (a tunnel, a bridge): the altitude there

@@ -97,6 +97,10 @@ constexpr steer_style kHolds[] = {{12, 0.2}, {20, 0.3}, {30, 0.4}, {48, 0.5}};
 constexpr double kMergedRmsGrowth = 1.25;
 constexpr double kMergedWithin = 2.5;     // m
 constexpr double kMergedRmsWithin = 1.0;  // m
+// Largest departures this close are the same: the walk's holds move the
+// plan's largest departure by a few centimetres either way wherever it
+// starts from, far less than the metre or two the map's track is off.
+constexpr double kMergeTie = 0.05;  // m
 // Where the merged plan departs within kMergeMargin of the unmerged one's
 // largest, kMergeGuard either side the walk's holds are shortened a step;
 // so up to kMergeRounds times.
@@ -112,20 +116,50 @@ struct walked {
   std::vector<point_deviation> each;
 };
 
+// The departure of the plan points matched no further than `mapped` along
+// the track: past it the track is made up, a straight run on where the
+// map's track ends, and the plan is not held to it.
+deviation over_mapped(const std::vector<point_deviation>& each, double mapped) {
+  deviation d;
+  double sum = 0;
+  size_t counted = 0;
+  for (size_t m = 0; m < each.size(); ++m) {
+    if (each[m].along > mapped) continue;
+    sum += each[m].distance * each[m].distance;
+    ++counted;
+    if (each[m].distance > d.max) {
+      d.max = each[m].distance;
+      d.max_at = static_cast<double>(m);
+    }
+  }
+  if (counted > 0) d.rms = std::sqrt(sum / static_cast<double>(counted));
+  return d;
+}
+
 walked walk(const track_reference& ref, const plan_target& target, int32_t route_length,
-            std::span<const steer_style> style, std::span<const track_xy> track) {
+            std::span<const steer_style> style, std::span<const track_xy> track, double mapped) {
   walked w;
   w.curves = records_of(steer_plan(ref, target, route_length, style));
+  // Past the map's end the plan runs on straight as the made-up track does,
+  // rather than weaving onto a line the map does not hold.
+  const double last = std::floor(mapped);
+  while (!w.curves.empty() && w.curves.back().start >= last) w.curves.pop_back();
+  if (!w.curves.empty() && w.curves.back().start + w.curves.back().length > last) {
+    w.curves.back().length = static_cast<int32_t>(last) - w.curves.back().start;
+  }
   w.points = sample_plan(compiled_plan(w.curves, route_length), route_length, 1);
-  w.across = measure_across(w.points, track, ref.heading[static_cast<size_t>(ref.track_end)], &w.each);
+  measure_across(w.points, track, ref.heading[static_cast<size_t>(ref.track_end)], &w.each);
+  w.across = over_mapped(w.each, mapped);
   return w;
 }
 
 // The plan's largest departure from the track at each metre of the track
-// (and of the straight beyond its end), from the plan points matched there.
-std::vector<double> departure_by_metre(const std::vector<point_deviation>& each, size_t metres) {
+// (and of the straight beyond its end), from the plan points matched there
+// up to `mapped` along it.
+std::vector<double> departure_by_metre(const std::vector<point_deviation>& each, size_t metres, double mapped) {
   std::vector<double> out(metres, 0.0);
   for (const point_deviation& p : each) {
+    if (p.along > mapped) continue;
     const auto at = static_cast<size_t>(std::clamp<double>(std::round(p.along), 0, static_cast<double>(metres - 1)));
     out[at] = std::max(out[at], p.distance);
   }
@@ -144,10 +178,10 @@ double smallest_radius(const track_reference& ref, int32_t from, int32_t to) {
 // the whole stretch the plan is led around them, then those where the plan
 // lies further than kHeldDeviation from the track outside them.
 std::vector<unfollowed_stretch> unfollowed_of(const track_reference& ref, const plan_target& target,
-                                              const std::vector<point_deviation>& each) {
+                                              const std::vector<point_deviation>& each, double mapped) {
   std::vector<unfollowed_stretch> out;
   const double limit = kCurveCurvature[5] * kSharpMargin;
-  const std::vector<double> departure = departure_by_metre(each, ref.x.size());
+  const std::vector<double> departure = departure_by_metre(each, ref.x.size(), mapped);
   std::vector<bool> covered(ref.x.size(), false);
   size_t span = 0;  // the first of the target's spans that may hold the next stretch
   int32_t i = 0;
@@ -204,9 +238,15 @@ bool has_length(std::span<const track_xy> track) {
                      [&](const track_xy& p) { return p.x != track.front().x || p.y != track.front().y; });
 }
 
+double polyline_length(std::span<const track_xy> track) {
+  double out = 0;
+  for (size_t k = 1; k < track.size(); ++k) out += std::hypot(track[k].x - track[k - 1].x, track[k].y - track[k - 1].y);
+  return out;
+}
+
 }  // namespace
 
-plan_fit fit_plan(std::span<const track_xy> track, int32_t route_length) {
+plan_fit fit_plan(std::span<const track_xy> track, int32_t route_length, double made_up) {
   plan_fit fit;
   if (track.empty()) return fit;
   fit.track_in_plan = in_plan_frame(track, 0);
@@ -223,9 +263,12 @@ plan_fit fit_plan(std::span<const track_xy> track, int32_t route_length) {
     ref = make_track_reference(fit.track_in_plan, extension);
     target = aim_plan(ref, kCurveCurvature[5] * kSharpMargin, kCurveCurvature[5] * kMostLed);
   }
+  // The plan is measured against the track the map holds, and against the
+  // straight on past it only as far as the route's length was rounded.
+  const double mapped = made_up > 0 ? polyline_length(track) - made_up : INFINITY;
   const size_t steps = static_cast<size_t>(route_length) + 1;
   std::vector<steer_style> style(steps, kHolds[0]);
-  walked best = walk(ref, target, route_length, style, fit.track_in_plan);
+  walked best = walk(ref, target, route_length, style, fit.track_in_plan, mapped);
   fit.unmerged_curves = best.curves.size();
   fit.unmerged_across = best.across;
   // Neighbouring records merged: the walk holds its classes as long as it
@@ -234,14 +277,15 @@ plan_fit fit_plan(std::span<const track_xy> track, int32_t route_length) {
   std::vector<size_t> hold(steps, std::size(kHolds) - 1);
   for (int round = 0; round < kMergeRounds; ++round) {
     for (size_t m = 0; m < steps; ++m) style[m] = kHolds[hold[m]];
-    walked merged = walk(ref, target, route_length, style, fit.track_in_plan);
-    if (merged.across.max <= std::max(fit.unmerged_across.max, kMergedWithin) &&
+    walked merged = walk(ref, target, route_length, style, fit.track_in_plan, mapped);
+    if (merged.across.max <= std::max(fit.unmerged_across.max, kMergedWithin) + kMergeTie &&
         merged.across.rms <= std::max(fit.unmerged_across.rms * kMergedRmsGrowth, kMergedRmsWithin)) {
       if (merged.curves.size() < best.curves.size()) best = std::move(merged);
       break;
     }
     std::vector<size_t> shorter = hold;
     for (size_t m = 0; m < merged.each.size(); ++m) {
+      if (merged.each[m].along > mapped) continue;
       if (merged.each[m].distance <= std::max(fit.unmerged_across.max, kMergedWithin) - kMergeMargin) continue;
       const size_t from = m > kMergeGuard ? m - kMergeGuard : 0;
       for (size_t k = from; k < std::min(steps, m + kMergeGuard + 1); ++k) shorter[k] = hold[k] > 0 ? hold[k] - 1 : 0;
@@ -250,7 +294,7 @@ plan_fit fit_plan(std::span<const track_xy> track, int32_t route_length) {
   }
   fit.curves = std::move(best.curves);
   fit.across = best.across;
-  fit.unfollowed = unfollowed_of(ref, target, best.each);
+  fit.unfollowed = unfollowed_of(ref, target, best.each, mapped);
   const std::vector<plan_xy>& points = best.points;
   for (size_t m = 1; m < points.size(); ++m) {
     fit.plan_length += std::hypot(points[m].x - points[m - 1].x, points[m].y - points[m - 1].y);

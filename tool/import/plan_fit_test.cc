@@ -171,6 +171,26 @@ TEST(PlanFit, BendSharperThanEveryClassIsFollowedAsCloseAsTheClassesAllow) {
   }
 }
 
+TEST(PlanFit, MadeUpStraightPastTheMapsEndIsNeitherFittedNorMeasured) {
+  // The map's track ends turning more sharply than every class; the route
+  // goes on 350 m straight along its last segment. The plan takes no
+  // record there and its departure from that straight is not counted.
+  std::vector<track_xy> track = generate({{{800, 0}, {100, 1 / 240.0}}}, 5);
+  const double mapped = polyline_length(track);
+  const track_xy a = track[track.size() - 2], b = track.back();
+  const double span = std::hypot(b.x - a.x, b.y - a.y);
+  track.push_back({b.x + 350 * (b.x - a.x) / span, b.y + 350 * (b.y - a.y) / span});
+  const int32_t length = polyline_length(track);
+  const plan_fit fit = fit_plan(track, length, 350);
+  expect_valid_records(fit, length);
+  ASSERT_FALSE(fit.curves.empty());
+  EXPECT_LE(fit.curves.back().start + fit.curves.back().length, mapped);
+  EXPECT_LE(fit.across.max_at, mapped);
+  EXPECT_LE(fit.across.max, 10);
+  EXPECT_LE(fit.unmerged_across.max, 10);
+  for (const unfollowed_stretch& s : fit.unfollowed) EXPECT_LE(s.start + s.length, mapped);
+}
+
 TEST(PlanFit, StretchHeldNoCloserThanFiveMetresIsTold) {
   // Nodes 200 m apart on a curve of 500 m radius: the chords lie up to
   // 10 m inside the arc, and the plan, turning smoothly, 5 to 9 m from them.
@@ -197,9 +217,9 @@ TEST(PlanFit, NeighbouringRecordsMergedWhereThePlanStaysAsClose) {
   const plan_fit fit = fit_plan(track, length);
   expect_valid_records(fit, length);
   EXPECT_LT(fit.curves.size(), fit.unmerged_curves * 3 / 4);
-  // No further from the track than the unmerged plan, or within the 2,5 m
-  // a track mapped with a metre of noise is followed as well.
-  EXPECT_LE(fit.across.max, std::max(fit.unmerged_across.max, 2.5));
+  // No further from the track than the unmerged plan (to 5 cm), or within
+  // the 2,5 m a track mapped with a metre of noise is followed as well.
+  EXPECT_LE(fit.across.max, std::max(fit.unmerged_across.max, 2.5) + 0.05);
   EXPECT_LE(fit.across.rms, 1.0);
   EXPECT_TRUE(fit.unfollowed.empty());
 }
