@@ -1,9 +1,11 @@
 // The fastest run a train can make along a stretch of line: the speed
 // limit along it, braking before each lower limit and each stop so that
 // the train is at the lower speed where the limit begins, accelerating
-// after, with the gradients adding or taking away. Computed on points
-// `step` metres apart by a pass forwards (accelerating) and one backwards
-// (braking); the run is the lower of the two at every point.
+// after, with the gradients adding or taking away. Computed stretch by
+// stretch between the places where the limit or the gradient changes: a
+// pass backwards gives the speed each stretch may end at, a pass forwards
+// runs them, braking and running at the limit in closed form and only the
+// acceleration integrated, in steps of at most 10 `step` metres.
 #ifndef TOOL_RAILWAY_RUN_H_
 #define TOOL_RAILWAY_RUN_H_
 
@@ -48,9 +50,10 @@ struct run_profile {
 };
 
 // The run from standing at `from` to standing at `to`, stopping at every
-// metre of `stops` between them, computed on points `step` metres apart.
+// metre of `stops` between them.
 // A climb the train cannot make, or a descent it cannot brake on, leaves
-// it standing: the time from there on is infinite.
+// it standing: the time from there on is infinite. `step` sets the kept
+// points and the integration of the acceleration.
 run_profile fastest_run(const run_line& line, const train_model& train, double from, double to,
                         const std::vector<double>& stops, double step = 1.0);
 
