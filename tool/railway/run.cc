@@ -197,10 +197,10 @@ run_profile fastest_run(const run_line& line, const train_model& train, double f
   // braking is constant, so the square of the speed falls evenly with the
   // distance and the time is the distance over the mean speed. Only the
   // acceleration, which depends on the speed, is integrated: the square of
-  // the speed in steps of at most 40 `step`s (Runge-Kutta, fourth order),
+  // the speed in steps of at most 100 `step`s (Runge-Kutta, fourth order),
   // each ending where the limit or the braking curve is met or where the
   // stretch ends.
-  const double longest_step = 40 * step;
+  const double longest_step = 100 * step;
   double x = from, v = 0, t = 0;
   bool standing = false;  // the train cannot go on: the time from here is infinite
   for (const stretch& s : stretches_of(line, train, from, run.to, stops)) {

@@ -5,7 +5,7 @@
 // stretch between the places where the limit or the gradient changes: a
 // pass backwards gives the speed each stretch may end at, a pass forwards
 // runs them, braking and running at the limit in closed form and only the
-// acceleration integrated, in steps of at most 10 `step` metres.
+// acceleration integrated, in steps of at most 100 `step` metres.
 #ifndef TOOL_RAILWAY_RUN_H_
 #define TOOL_RAILWAY_RUN_H_
 
