@@ -127,13 +127,11 @@ std::vector<stretch> stretches_of(const run_line& line, const train_model& train
     while (stop != stops.end() && *stop < s.to) ++stop;
     s.stop_at_end = j + 1 == run.size() || (stop != stops.end() && *stop == s.to);
   }
-  // A slowdown lowers the limit of the stretches that begin within it.
+  // A slowdown lowers the limit of the stretches that begin within it (its
+  // ends are places where stretches begin).
   for (const run_line::restriction& r : line.restrictions) {
-    auto j = static_cast<size_t>(std::lower_bound(cuts.begin(), cuts.end() - 1, static_cast<double>(r.from)) - cuts.begin());
-    if (j > 0 && cuts[j] > r.from) --j;  // the stretch that holds the slowdown's start, when it begins before `from`
-    for (; j < run.size() && run[j].from < r.to; ++j) {
-      if (run[j].from >= r.from) run[j].cap = std::min(run[j].cap, r.kmh / 3.6);
-    }
+    auto j = static_cast<size_t>(std::lower_bound(cuts.begin(), cuts.end(), static_cast<double>(r.from)) - cuts.begin());
+    for (; j < run.size() && run[j].from < r.to; ++j) run[j].cap = std::min(run[j].cap, r.kmh / 3.6);
   }
   // Backwards: each stretch ends no faster than the next one lets the train
   // in, braking over its length.
