@@ -163,7 +163,7 @@ class kept_points {
     return run_.time.size() + 1 == count_ ? run_.to : run_.metre(run_.time.size());
   }
   void add(double speed, double time) {
-    run_.speed.push_back(speed);
+    run_.speed.push_back(static_cast<float>(speed));
     run_.time.push_back(time);
   }
 

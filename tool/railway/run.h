@@ -40,7 +40,7 @@ struct run_profile {
   double from = 0;             // metre of the first point
   double to = 0;               // metre of the last
   double spacing = 10;         // metres between kept points
-  std::vector<double> speed;   // m/s at each kept point
+  std::vector<float> speed;    // m/s at each kept point (a millionth of its value is far below what is drawn)
   std::vector<double> time;    // s from the first point, running only
   double metre(size_t i) const { return std::min(from + static_cast<double>(i) * spacing, to); }
   // At the kept point nearest `metre`; past the last, the time is

@@ -142,7 +142,7 @@ TEST(RailwayRun, AgreesWithTheRunPointByPointOnAMixedLine) {
             << "braked " << braked << " %, step " << step << " m, section " << k;
       }
       EXPECT_EQ(run.speed_at(9870), 0);
-      for (double m = 5230; m < 6010; m += 10) EXPECT_LE(run.speed_at(m), 30 / 3.6 + 1e-9) << m;
+      for (double m = 5230; m < 6010; m += 10) EXPECT_LE(run.speed_at(m), 30 / 3.6 + 1e-5) << m;
     }
   }
 }
