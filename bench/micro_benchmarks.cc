@@ -22,7 +22,9 @@
 #include "model/output_files.h"
 #include "model/post_processing.h"
 #include "tool/commands.h"
+#include "tool/definition_findings.h"
 #include "tool/railway/run.h"
+#include "tool/serve/state.h"
 
 namespace scenario::bench {
 namespace {
@@ -185,6 +187,32 @@ void BM_FastestRun(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FastestRun)->Unit(benchmark::kMillisecond);
+
+// The railway checks on a compiled line: the timetable with its fastest run
+// and every finding, as check, compile and the live view make them.
+void BM_RailwayChecks(benchmark::State& state) {
+  fixture& f = fixture_for(state.range(0));
+  const tool::definition_check found =
+      tool::check_definitions(f.definitions(), scenario_identity{kRoute, kTrain});
+  for (auto _ : state) {
+    std::vector<load_warning> warnings;
+    benchmark::DoNotOptimize(
+        tool::add_railway_findings(found.compiled, found.records, f.definitions(), found.compiled.identity, {}, warnings));
+  }
+}
+BENCHMARK(BM_RailwayChecks)->Arg(kLong)->Unit(benchmark::kMillisecond);
+
+// What the live view does on each save: the check in memory, the views'
+// data and the state as the page receives it.
+void BM_LiveUpdate(benchmark::State& state) {
+  fixture& f = fixture_for(state.range(0));
+  tool::live_scenario live(tool::definition_set{f.directory.string(), kRoute, kTrain});
+  for (auto _ : state) {
+    live.update(f.definitions());
+    benchmark::DoNotOptimize(live.state_text()->size());
+  }
+}
+BENCHMARK(BM_LiveUpdate)->Arg(900000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Compile)->Arg(kShort)->Arg(kLong)->Unit(benchmark::kMillisecond);
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "model/file_names.h"
+#include "model/record_fields.h"
 
 // The grid: block k holds positions 1000k .. 1000k + 999, that is cells
 // 20k .. 20k + 19. Within a block, by cell offset:
@@ -44,6 +46,30 @@ class text {
  private:
   std::ostringstream out_;
 };
+
+// The train's speed limits, km/h, one every 40 km (the first from 0).
+constexpr std::array<int32_t, 5> kLimits = {100, 80, 120, 140, 90};
+constexpr int32_t kLimitStretch = 40000;
+constexpr int32_t kLimitOffset = 250;
+
+int32_t limit_at(int32_t metre) {
+  return kLimits[static_cast<size_t>(std::max(0, (metre - kLimitOffset) / kLimitStretch) % 5)];
+}
+
+// The sharpest curve class at most `wanted` that the limit allows: the
+// railway checks take a cant of 160 mm and a cant deficiency of 100 mm,
+// V = sqrt(R (h + I) / 11.8).
+int32_t curve_class_for(int32_t wanted, int32_t kmh) {
+  int32_t c = wanted;
+  while (c > 1 && std::sqrt(260 / kCurveCurvature[c - 1] / 11.8) < kmh) --c;
+  return c;
+}
+
+// The timetable: a running time of 50 s per kilometre (72 km/h, the
+// slowest limit less the slowdowns and the stops) and 2 minutes more at
+// each station, so that the train keeps it with a margin everywhere.
+constexpr int32_t kSecondsPerBlock = 50;
+constexpr int32_t kSecondsPerStation = 120;
 
 std::string two_digits(int32_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
@@ -100,13 +126,16 @@ std::string line_definition(const layout& g) {
   t.line("sfondo tre,    1");
   t.line("ripetizione segnali 4 codici,    0    ,0");
 
-  // A curve every 400 m, 50 to 300 m long; every digit on both sides.
+  // A curve every 400 m, 50 to 300 m long; every digit on both sides,
+  // the sharp ones only where the limit allows them.
   t.line("[curve]");
   for (int32_t k = 0;; ++k) {
     const int32_t start = 400 * k + 150;
     const int32_t length = 50 * (1 + (k * 7) % 6);
     if (start + length > g.length - kBlock) break;
-    t.line("curva", (k / 6) % 2 == 0 ? "d" : "s", k % 6 + 1, ",  ", start, " , ", length, " ");
+    const int32_t fastest = std::max(limit_at(start), limit_at(start + length));
+    t.line("curva", (k / 6) % 2 == 0 ? "d" : "s", curve_class_for(k % 6 + 1, fastest), ",  ", start, " , ", length,
+           " ");
   }
 
   t.line("[pendenze]");
@@ -165,10 +194,9 @@ std::string train_definition(const layout& g) {
     t.line("aderenza,    ", 7000 * k + 550, ",    ", 70 + (k * 13) % 31);
   }
 
-  static constexpr std::array<int32_t, 5> kLimits = {100, 80, 120, 140, 90};
   t.line("[vel_limite]");
-  for (int32_t k = 0; 40000 * k + 250 <= g.length - kBlock; ++k) {
-    t.line("velocita,    ", k == 0 ? 0 : 40000 * k + 250, ",    ", kLimits[static_cast<size_t>(k % 5)]);
+  for (int32_t k = 0; kLimitStretch * k + kLimitOffset <= g.length - kBlock; ++k) {
+    t.line("velocita,    ", k == 0 ? 0 : kLimitStretch * k + kLimitOffset, ",    ", kLimits[static_cast<size_t>(k % 5)]);
   }
 
   // Stop cells 20k + 2 .. 20k + 5; kinds 27 and 28 have none.
@@ -181,7 +209,8 @@ std::string train_definition(const layout& g) {
     const int32_t position = kBlock * g.station_blocks[i];
     const station_kind k = i == 0 ? station_kind{12, 400, 0} : kKinds[(i - 1) % kKinds.size()];
     const bool timed = k.kind != 27;
-    const int32_t seconds = timed ? 6 * 3600 + 36 * g.station_blocks[i] + 60 * static_cast<int32_t>(i) : 0;
+    const int32_t seconds =
+        timed ? 6 * 3600 + kSecondsPerBlock * g.station_blocks[i] + kSecondsPerStation * static_cast<int32_t>(i) : 0;
     t.line("stazione,    ", position, ", ", k.kind, ",  ", k.length, ",  ", i % 3 == 1 ? 1 : 0, ", ",
            k.length >= 600 ? 1 : 0, ", ", k.s3, ",  1,1,0,  4,1,1,    ", i % 2 == 0 ? 60 : 30, ",   ", seconds / 3600,
            ",", (seconds / 60) % 60, ", ", seconds % 60, ", STAZIONE ", two_digits(static_cast<int32_t>(i) + 1));

@@ -1,9 +1,11 @@
 // The fastest run a train can make along a stretch of line: the speed
 // limit along it, braking before each lower limit and each stop so that
 // the train is at the lower speed where the limit begins, accelerating
-// after, with the gradients adding or taking away. Computed on points
-// `step` metres apart by a pass forwards (accelerating) and one backwards
-// (braking); the run is the lower of the two at every point.
+// after, with the gradients adding or taking away. Computed stretch by
+// stretch between the places where the limit or the gradient changes: a
+// pass backwards gives the speed each stretch may end at, a pass forwards
+// runs them, braking and running at the limit in closed form and only the
+// acceleration integrated, in steps of at most 100 `step` metres.
 #ifndef TOOL_RAILWAY_RUN_H_
 #define TOOL_RAILWAY_RUN_H_
 
@@ -38,7 +40,7 @@ struct run_profile {
   double from = 0;             // metre of the first point
   double to = 0;               // metre of the last
   double spacing = 10;         // metres between kept points
-  std::vector<double> speed;   // m/s at each kept point
+  std::vector<float> speed;    // m/s at each kept point (a millionth of its value is far below what is drawn)
   std::vector<double> time;    // s from the first point, running only
   double metre(size_t i) const { return std::min(from + static_cast<double>(i) * spacing, to); }
   // At the kept point nearest `metre`; past the last, the time is
@@ -48,9 +50,10 @@ struct run_profile {
 };
 
 // The run from standing at `from` to standing at `to`, stopping at every
-// metre of `stops` between them, computed on points `step` metres apart.
+// metre of `stops` between them.
 // A climb the train cannot make, or a descent it cannot brake on, leaves
-// it standing: the time from there on is infinite.
+// it standing: the time from there on is infinite. `step` sets the kept
+// points and the integration of the acceleration.
 run_profile fastest_run(const run_line& line, const train_model& train, double from, double to,
                         const std::vector<double>& stops, double step = 1.0);
 

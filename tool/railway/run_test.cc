@@ -87,6 +87,66 @@ TEST(RailwayRun, BrakesToALowerLimitWhereItBeginsAndStopsWhereTold) {
   EXPECT_TRUE(std::isinf(stuck.time.back()));
 }
 
+// The run point by point, a step of `step` metres at a time: braking
+// backwards from each lower limit and each stop, accelerating forwards
+// under that curve, the time of each step its length over its mean speed.
+// Slow, but plainly right as the step shrinks: the reference for the run.
+std::vector<double> point_by_point_times(const run_line& line, const train_model& train, double to,
+                                         const std::vector<double>& stops, double step) {
+  const auto n = static_cast<size_t>(std::llround(to / step)) + 1;
+  std::vector<double> cap(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double kmh = line.limit_at(static_cast<double>(i) * step);
+    cap[i] = kmh > 0 ? kmh / 3.6 : std::numeric_limits<double>::infinity();
+  }
+  cap.front() = cap.back() = 0;
+  for (double s : stops) cap[static_cast<size_t>(std::llround(s / step))] = 0;
+  for (size_t i = n - 1; i-- > 0;) {
+    const double b = braking_deceleration(train.braked_mass_percent, line.gradient_at(static_cast<double>(i) * step));
+    cap[i] = std::min(cap[i], std::sqrt(cap[i + 1] * cap[i + 1] + 2 * b * step));
+  }
+  std::vector<double> time(n, 0);
+  double v = 0;
+  for (size_t i = 1; i < n; ++i) {
+    const double g = line.gradient_at(static_cast<double>(i - 1) * step);
+    const double v2 = v * v + 2 * traction_acceleration(train, v, g) * step;
+    const double next = std::min(cap[i], v2 > 0 ? std::sqrt(v2) : 0.0);
+    time[i] = time[i - 1] + 2 * step / (v + next);
+    v = next;
+  }
+  return time;
+}
+
+TEST(RailwayRun, AgreesWithTheRunPointByPointOnAMixedLine) {
+  // Limits of 60 to 140 km/h, gradients of -18 to +22 per mille changing
+  // every 150 m, two slowdowns (one across a stop) and four stops, with
+  // the default train at two braked masses.
+  run_line line;
+  line.length = 24000;
+  for (int cell = 0; cell <= 24000 / 50; ++cell) {
+    line.cell_limit.push_back(60.0 + 20 * ((cell / 37) % 5));
+    line.cell_gradient.push_back(static_cast<double>((cell * 7 / 3) % 41) - 18);
+  }
+  line.restrictions = {{5230, 6010, 30}, {15980, 16340, 50}};
+  const std::vector<double> stops = {3000, 9870, 16100, 20000};
+  const double ends[] = {0, 3000, 9870, 16100, 20000, 24000};
+  for (const double braked : {60.0, 140.0}) {
+    train_model train;
+    train.braked_mass_percent = braked;
+    const std::vector<double> reference = point_by_point_times(line, train, 24000, stops, 0.05);
+    for (const double step : {0.25, 0.5, 1.0, 2.0}) {
+      const run_profile run = fastest_run(line, train, 0, 24000, stops, step);
+      for (size_t k = 0; k + 1 < std::size(ends); ++k) {
+        const double expected = reference[static_cast<size_t>(ends[k + 1] / 0.05)] - reference[static_cast<size_t>(ends[k] / 0.05)];
+        EXPECT_NEAR(run.time_at(ends[k + 1]) - run.time_at(ends[k]), expected, 0.05)
+            << "braked " << braked << " %, step " << step << " m, section " << k;
+      }
+      EXPECT_EQ(run.speed_at(9870), 0);
+      for (double m = 5230; m < 6010; m += 10) EXPECT_LE(run.speed_at(m), 30 / 3.6 + 1e-5) << m;
+    }
+  }
+}
+
 TEST(RailwayBraking, TheMindenRelationAsWritten) {
   // s = 3.85 V^2 / (6.1 (1 + lambda / 10) + i)
   EXPECT_NEAR(minden_braking_distance(100, 120, 0), 385000.0 / 793, 1e-6);

@@ -108,6 +108,8 @@ timetable_report timetable_of(const scenario_model& model, const std::vector<loa
   r.braked_mass_line = places.braked_mass_line;
   r.line.length = model.item_table[kTrainItem].end;
   const size_t cells = std::min(model.route_cells.size(), static_cast<size_t>(std::max(r.line.length, 0) / 50 + 1));
+  r.line.cell_limit.reserve(cells);
+  r.line.cell_gradient.reserve(cells);
   for (size_t i = 0; i < cells; ++i) {
     r.line.cell_limit.push_back(model.route_cells[i].speed_limit * 5.0);
     r.line.cell_gradient.push_back(static_cast<int>(model.route_cells[i].gradient) - 100.0);

@@ -28,11 +28,7 @@ double braking_deceleration(double braked_percent, double gradient_permille) {
 }
 
 double traction_acceleration(const train_model& train, double speed, double gradient_permille) {
-  const double pull = speed > 0 ? std::min(train.max_acceleration, train.power_per_tonne / speed)
-                                : train.max_acceleration;
-  const double kmh = speed * 3.6;
-  const double resistance = (train.resistance_a + train.resistance_b * kmh * kmh) * kGravity / 1000;
-  return pull - resistance - gradient_permille * kGravity / 1000;
+  return traction_on_gradient(train, gradient_permille).at_square(speed * speed);
 }
 
 }  // namespace scenario::tool

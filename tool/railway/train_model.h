@@ -5,6 +5,9 @@
 #ifndef TOOL_RAILWAY_TRAIN_MODEL_H_
 #define TOOL_RAILWAY_TRAIN_MODEL_H_
 
+#include <algorithm>
+#include <cmath>
+
 namespace scenario::tool {
 
 inline constexpr double kGravity = 9.81;  // m/s2
@@ -36,6 +39,26 @@ double braking_deceleration(double braked_percent, double gradient_permille);
 // gradient: traction limited by adhesion and power, less the running
 // resistance and the gradient's pull. May be negative on a steep climb.
 double traction_acceleration(const train_model& train, double speed, double gradient_permille);
+
+// The same on one gradient, as a function of the square of the speed
+// (m2/s2): what the run integrates, without a square root below the speed
+// where power takes over from adhesion.
+class traction_on_gradient {
+ public:
+  traction_on_gradient(const train_model& train, double gradient_permille)
+      : max_(train.max_acceleration),
+        power_(train.power_per_tonne),
+        power_square_(max_ > 0 ? (power_ / max_) * (power_ / max_) : 0),
+        constant_((train.resistance_a * kGravity + gradient_permille * kGravity) / 1000),
+        per_square_(train.resistance_b * 3.6 * 3.6 * kGravity / 1000) {}
+  double at_square(double square) const {
+    const double pull = square <= power_square_ || square <= 0 ? max_ : std::min(max_, power_ / std::sqrt(square));
+    return pull - constant_ - per_square_ * square;
+  }
+
+ private:
+  double max_, power_, power_square_, constant_, per_square_;
+};
 
 }  // namespace scenario::tool
 

@@ -1,6 +1,8 @@
 // scenario serve DIR --route NAME --train NUMBER [--port N] [--open] [--host H]
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "model/definition_files.h"
 #include "tool/commands.h"
@@ -11,6 +13,9 @@
 
 namespace scenario::tool {
 namespace {
+
+// A new text read once is read again this much later.
+constexpr std::chrono::milliseconds kSecondRead{10};
 
 constexpr char kHelp[] =
     "uso: scenario serve DIR --route NOME --train NUMERO [--port N] [--open] [--host H]\n"
@@ -61,7 +66,15 @@ int run_serve(const std::vector<std::string>& words, std::ostream& out, std::ost
   definition_watch watch(start->set, start->texts, err);
   const auto poll = [&] {
     definition_reads reads;
-    if (!watch.changed(&reads)) return false;
+    bool changed = watch.changed(&reads);
+    if (!changed && watch.settling()) {
+      // A new text read once is read again shortly, not a whole poll
+      // later: a save reaches the page sooner, and a text an editor is
+      // still writing still differs between the two reads.
+      std::this_thread::sleep_for(kSecondRead);
+      changed = watch.changed(&reads);
+    }
+    if (!changed) return false;
     scenario.update_from(reads);
     return true;
   };

@@ -134,12 +134,16 @@ void live_scenario::show(const definition_check& found) {
   ++revision_;
   const definition_paths paths = set_.paths();
   const std::vector<loaded_record>& records = found.records;
+  // The drawing lives in the state alone (a copy of it would cost as much
+  // as making it): a fault keeps the one the state before had.
+  json drawn = state_.is_object() && state_.contains("disegno") ? std::move(state_["disegno"]) : json(nullptr);
   if (!found.reported) {
     json objects = line_objects(records, found.compiled);
-    drawing_ = drawing(found.compiled, found.timetable, objects, revision_,
-                       read_imported_track(set_.directory, set_.route).points);
-    objects_text_ = std::make_shared<const std::string>(
-        json({{"revisione", revision_}, {"oggetti", std::move(objects)}}).dump(-1, ' ', false, json::error_handler_t::replace));
+    drawn = drawing(found.compiled, found.timetable, objects, revision_,
+                    read_imported_track(set_.directory, set_.route).points);
+    json said = {{"revisione", revision_}};
+    said["oggetti"] = std::move(objects);
+    objects_text_ = std::make_shared<const std::string>(said.dump(-1, ' ', false, json::error_handler_t::replace));
   }
   state_ = {{"revisione", revision_},
             {"percorso", set_.route},
@@ -150,8 +154,8 @@ void live_scenario::show(const definition_check& found) {
             {"diagnostica", diagnostics(found, paths, records)},
             {"non_elencati", found.in_order.size() - std::min(found.in_order.size(), kMostListed)},
             {"errori", found.counts().errors},
-            {"avvisi", found.counts().warnings},
-            {"disegno", drawing_}};
+            {"avvisi", found.counts().warnings}};
+  state_["disegno"] = std::move(drawn);
   state_text_ = std::make_shared<const std::string>(state_.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
@@ -159,6 +163,8 @@ definition_watch::definition_watch(definition_set set, definition_texts first, s
     : set_(std::move(set)), err_(err) {
   seen_.texts = std::move(first);
 }
+
+bool definition_watch::settling() const { return !same(last_, seen_); }
 
 bool definition_watch::changed(definition_reads* reads) {
   definition_reads now = read_definition_files(set_.directory, set_.route, set_.train);

@@ -62,8 +62,7 @@ class live_scenario {
 
   definition_set set_;
   int revision_ = 0;
-  nlohmann::json drawing_;  // null until a compile without a fault
-  nlohmann::json state_;
+  nlohmann::json state_;  // its drawing is null until a compile without a fault
   std::shared_ptr<const std::string> state_text_;
   std::shared_ptr<const std::string> objects_text_ = std::make_shared<const std::string>("null");
 };
@@ -78,6 +77,9 @@ class definition_watch {
 
   // True when the definitions now hold a settled new text, in *reads.
   bool changed(definition_reads* reads);
+  // True when the last read found a new text not yet read twice alike: it
+  // is worth reading again soon rather than a whole poll later.
+  bool settling() const;
 
  private:
   definition_set set_;

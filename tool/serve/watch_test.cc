@@ -127,9 +127,12 @@ TEST(ServeWatch, SeesASettledChangeARenameAndAMissingDefinition) {
     watched w;
     definition_reads reads;
     EXPECT_FALSE(w.watch->changed(&reads));  // nothing new
+    EXPECT_FALSE(w.watch->settling());
     c.act(w);
     EXPECT_FALSE(w.watch->changed(&reads));  // read once: maybe halfway through a save
+    EXPECT_TRUE(w.watch->settling());
     ASSERT_TRUE(w.watch->changed(&reads));
+    EXPECT_FALSE(w.watch->settling());
     EXPECT_EQ(reads.texts.line, c.line);
     EXPECT_EQ(reads.texts.train, c.train);
     EXPECT_EQ(reads.line, read_problem::none);
