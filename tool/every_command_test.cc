@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,6 +100,49 @@ TEST(EveryCommand, SpeaksAlikeOnABadOptionAMissingInputAnOutputAndASuccess) {
       EXPECT_NE(made.out.find(dir.file(row.written)), std::string::npos) << made.out;
     }
     EXPECT_EQ(made.err.find(prefix), std::string::npos) << made.err;
+  }
+}
+
+// A number for people is written with a decimal comma: what the import,
+// orario and check say holds no decimal point, outside what is quoted from
+// the author's input (a place 43.7215,7.4017) and clock times as the
+// papers write them (9.20, 9.20+).
+TEST(EveryCommand, NumbersForPeopleHaveADecimalComma) {
+  temp_dir dir;
+  dati_linea(dir.str(), {"Brenvalo_Morvena", "4815"});
+  dati_treno(dir.str(), {"Brenvalo_Morvena", "4815"});
+  // A braked mass of 12 %: the findings then carry figures with decimals.
+  std::string train = scenario::testing::read_file(dir.file("Brenvalo_Morvena_4815-.txt"));
+  train.replace(train.find("massa frenata,    120"), 21, "massa frenata,    12");
+  scenario::testing::write_file(dir.file("Brenvalo_Morvena_4815-.txt"), train);
+  const std::vector<std::string> scenario = {dir.str(), "--route", "Brenvalo_Morvena", "--train", "4815"};
+  const std::string extract = std::string(SCENARIO_GEO_DIR) + "/monaco.osm.pbf";
+  const std::vector<std::vector<std::string>> runs = {
+      {"import", extract, "--from", "43.7215,7.4017", "--to", "43.7543,7.4480", "--via", "Monaco", "--route", "M",
+       "--train", "1", "-o", dir.file("bozza")},
+      {"orario", scenario[0], scenario[1], scenario[2], scenario[3], scenario[4], "--dwell", "1,5"},
+      {"check", scenario[0], scenario[1], scenario[2], scenario[3], scenario[4]},
+  };
+  const std::regex quoted("\"[^\"]*\"");
+  const std::regex clock("(^|[^0-9.,])[0-9]{1,2}\\.[0-9]{2}(\\.[0-9]{2})?\\+?(?![0-9])");
+  const std::regex decimal_point("[0-9]\\.[0-9]");
+  for (const std::vector<std::string>& words : runs) {
+    SCOPED_TRACE(words[0]);
+    const tool_run run = scenario_with(words);
+    EXPECT_NE(run.status, kExitUsage) << run.err;
+    std::istringstream lines(run.out + run.err);
+    size_t said = 0;
+    for (std::string line; std::getline(lines, line); ++said) {
+      // Paths of written files are names, not numbers.
+      if (line.rfind("scritti ", 0) == 0) continue;
+      std::string words_only = std::regex_replace(std::regex_replace(line, quoted, ""), clock, "$1");
+      // The places as the command line gave them.
+      for (const char* place : {"43.7215,7.4017", "43.7543,7.4480"}) {
+        for (size_t at; (at = words_only.find(place)) != std::string::npos;) words_only.erase(at, std::strlen(place));
+      }
+      EXPECT_FALSE(std::regex_search(words_only, decimal_point)) << line;
+    }
+    EXPECT_GT(said, 2u);
   }
 }
 

@@ -1,9 +1,10 @@
 #include "tool/import/plan_report.h"
 
 #include <cmath>
-#include <cstdio>
 #include <ostream>
 #include <string>
+
+#include "tool/decimal.h"
 
 namespace scenario::tool::import {
 namespace {
@@ -15,11 +16,6 @@ std::string why(const unfollowed_stretch& s) {
   return "scostamento oltre " + std::to_string(static_cast<int>(kHeldDeviation)) + " m";
 }
 
-std::string figure(const char* format, double v) {
-  char text[48];
-  std::snprintf(text, sizeof text, format, v);
-  return text;
-}
 
 }  // namespace
 
@@ -42,12 +38,12 @@ void add_plan_report(nlohmann::json& report, const plan_fit& plan) {
 void print_plan_report(const plan_fit& plan, std::ostream& err) {
   if (plan.unmerged_curves != plan.curves.size()) {
     err << "curve unite: " << plan.unmerged_curves << " record prima, " << plan.curves.size()
-        << " dopo (scostamento max prima " << figure("%.1f", plan.unmerged_across.max) << " m)\n";
+        << " dopo (scostamento max prima " << decimal_comma(plan.unmerged_across.max, 1) << " m)\n";
   }
   for (const unfollowed_stretch& s : plan.unfollowed) {
-    err << "tratto non seguito dalla pianta: " << figure("km %.3f", s.start / 1000.0) << " per " << s.length
-        << " m, raggio " << (s.radius > 0 ? figure("%.0f m", s.radius) : std::string("rettilineo"))
-        << ", scostamento " << figure("%.1f", s.deviation) << " m (" << why(s) << ")\n";
+    err << "tratto non seguito dalla pianta: " << "km " + decimal_comma(s.start / 1000.0, 3) << " per " << s.length
+        << " m, raggio " << (s.radius > 0 ? decimal_comma(s.radius, 0) + " m" : std::string("rettilineo"))
+        << ", scostamento " << decimal_comma(s.deviation, 1) << " m (" << why(s) << ")\n";
   }
 }
 

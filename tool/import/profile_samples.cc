@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tool/decimal.h"
+
 namespace scenario::tool::import {
 namespace {
 
@@ -28,8 +30,9 @@ sampled_profile sample_model(const track& route, const elevation_model& model, c
     const auto altitude = model.altitude(p.lon, p.lat);
     if (!altitude && ground) {
       char where[96];
-      std::snprintf(where, sizeof where, " al km %.3f (lat %.5f, lon %.5f)", at / 1000, p.lat, p.lon);
-      return {{}, "il modello di elevazione " + source + " non copre il percorso" + where};
+      // The place as a command line gives it, "lat,lon" with points.
+      std::snprintf(where, sizeof where, " (lat %.5f, lon %.5f)", p.lat, p.lon);
+      return {{}, "il modello di elevazione " + source + " non copre il percorso al km " + decimal_comma(at / 1000, 3) + where};
     }
     const bool plausible = altitude && plausible_altitude(*altitude);
     if (altitude && !plausible) ++out.implausible;

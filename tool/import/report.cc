@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "model/ansi_text.h"
+#include "tool/decimal.h"
 #include "tool/import/plan_report.h"
 
 namespace scenario::tool::import {
@@ -49,17 +49,9 @@ std::vector<std::string> all_skipped(const import_summary& s) {
   return out;
 }
 
-std::string km(double m) {
-  char text[32];
-  std::snprintf(text, sizeof text, "km %.3f", m / 1000);
-  return text;
-}
+std::string km(double m) { return "km " + decimal_comma(m / 1000, 3); }
 
-std::string fixed(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  return text;
-}
+std::string fixed(double v) { return decimal_comma(v, 1); }
 
 }  // namespace
 

@@ -5,20 +5,15 @@
 #include <cstdio>
 #include <string>
 
+#include "tool/decimal.h"
+
 namespace scenario::tool {
 namespace {
 
 std::string whole(double v) { return std::isfinite(v) && std::fabs(v) < 1e15 ? std::to_string(std::llround(v)) : "?"; }
 
 // "2,9"; "3" for a whole number.
-std::string one_decimal(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", v);
-  std::string s = buf;
-  if (s.size() > 2 && s.compare(s.size() - 2, 2, ".0") == 0) return s.substr(0, s.size() - 2);
-  if (const size_t dot = s.find('.'); dot != std::string::npos) s[dot] = ',';
-  return s;
-}
+std::string one_decimal(double v) { return short_decimal(v, 1); }
 
 // A warning at the first column of the record on `line` of `file`; every
 // member given, so that no compiler takes one for unset.

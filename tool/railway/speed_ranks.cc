@@ -7,6 +7,7 @@
 
 #include "model/ansi_text.h"
 #include "model/record_fields.h"
+#include "tool/decimal.h"
 
 namespace scenario::tool {
 namespace {
@@ -46,15 +47,7 @@ const char* rank_letter(speed_rank rank) { return figures_of(rank).letter; }
 double rank_coefficient(speed_rank rank) { return figures_of(rank).coefficient; }
 double rank_lateral_acceleration(speed_rank rank) { return figures_of(rank).lateral_acceleration; }
 
-std::string rank_coefficient_words(speed_rank rank) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f", rank_coefficient(rank));
-  std::string s = buf;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  if (const size_t dot = s.find('.'); dot != std::string::npos) s[dot] = ',';
-  return s;
-}
+std::string rank_coefficient_words(speed_rank rank) { return short_decimal(rank_coefficient(rank), 2); }
 
 double rank_curve_speed(speed_rank rank, double radius) {
   return std::round(rank_coefficient(rank) * std::sqrt(std::max(radius, 0.0)));

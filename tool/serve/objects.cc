@@ -7,6 +7,7 @@
 #include "model/compiled_fields.h"
 #include "model/file_names.h"
 #include "model/nearest.h"
+#include "tool/decimal.h"
 
 namespace scenario::tool {
 namespace {
@@ -196,13 +197,7 @@ void curve(const loaded_record& r, json& out) {
 }  // namespace
 
 std::string km_words(int64_t metres_from_start) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "km %.3f", static_cast<double>(metres_from_start) / 1000.0);
-  std::string s = buf;
-  for (char& c : s) {
-    if (c == '.') c = ',';
-  }
-  return s;
+  return "km " + decimal_comma(static_cast<double>(metres_from_start) / 1000.0, 3);
 }
 
 json line_objects(const std::vector<loaded_record>& records, const scenario_model& model) {
