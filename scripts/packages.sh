@@ -27,8 +27,9 @@ usage() {
   exit 2
 }
 
-# Packages of the named groups ("--ci": of every ci group), one per line.
-packages_of() {
+# The entries of the named groups ("--ci": of every ci group), one per line,
+# as the list writes them ("src:NAME" for a source package).
+entries_of() {
   awk -v wanted=" $* " '
     { sub(/#.*/, "") }
     /^\[/ {
@@ -36,22 +37,15 @@ packages_of() {
       on = index(wanted, " " name " ") > 0 || (index(wanted, " --ci ") > 0 && $2 == "ci")
       next
     }
-    on && NF > 0 && $1 !~ /^src:/ { print $1 }
+    on && NF > 0 { print $1 }
   ' "$list_file"
 }
 
+# Packages of the named groups, one per line.
+packages_of() { entries_of "$@" | grep -v '^src:' || true; }
+
 # Source packages of the named groups, one name per line (without "src:").
-sources_of() {
-  awk -v wanted=" $* " '
-    { sub(/#.*/, "") }
-    /^\[/ {
-      name = $1; gsub(/[][]/, "", name)
-      on = index(wanted, " " name " ") > 0 || (index(wanted, " --ci ") > 0 && $2 == "ci")
-      next
-    }
-    on && $1 ~ /^src:/ { sub(/^src:/, "", $1); print $1 }
-  ' "$list_file"
-}
+sources_of() { entries_of "$@" | sed -n 's/^src://p'; }
 
 # Source packages apt cannot fetch yet (no deb-src entry, or lists not
 # updated), one per line.

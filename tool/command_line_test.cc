@@ -15,11 +15,7 @@ namespace {
 using scenario::testing::temp_dir;
 using testing::tool_run;
 
-tool_run scenario_with(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = run_scenario(args, out, err);
-  return {status, out.str(), err.str()};
-}
+tool_run scenario_with(const std::vector<std::string>& args) { return testing::run_command(run_scenario, args); }
 
 TEST(CommandLine, HelpVersionAndUnknownWords) {
   struct row {
