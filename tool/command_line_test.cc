@@ -15,7 +15,7 @@ namespace {
 using scenario::testing::temp_dir;
 using testing::tool_run;
 
-tool_run scenario_with(const std::vector<std::string>& args) { return testing::run_command(run_scenario, args); }
+const auto scenario_with = testing::run_tool;
 
 TEST(CommandLine, HelpVersionAndUnknownWords) {
   struct row {

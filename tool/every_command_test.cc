@@ -24,7 +24,7 @@ namespace {
 using scenario::testing::temp_dir;
 using testing::tool_run;
 
-tool_run scenario_with(const std::vector<std::string>& args) { return testing::run_command(run_scenario, args); }
+const auto scenario_with = testing::run_tool;
 
 size_t lines_in(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
 

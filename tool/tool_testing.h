@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tool/commands.h"
+
 namespace scenario::tool::testing {
 
 struct tool_run {
@@ -21,6 +23,13 @@ using command = int (*)(const std::vector<std::string>&, std::ostream&, std::ost
 inline tool_run run_command(command c, const std::vector<std::string>& args) {
   std::ostringstream out, err;
   const int status = c(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// The whole tool, as `scenario WORDS...` on the command line.
+inline tool_run run_tool(const std::vector<std::string>& words) {
+  std::ostringstream out, err;
+  const int status = run_scenario(words, out, err);
   return {status, out.str(), err.str()};
 }
 
