@@ -350,6 +350,32 @@ TEST(Import, RealLinesFitAsCloseWithFewerRecords) {
     EXPECT_EQ(run.err.find("tratto non seguito dalla pianta: km ") != std::string::npos, k.unfollowed > 0) << run.err;
   }
 }
+
+// The gradient fit on real ground: Monaco's line with the SRTM tile that
+// covers it. The profile follows the sampled ground within a few metres
+// with a handful of gradient records, and starts near sea level.
+TEST(Import, RealGroundGradientsFromTheSrtmTile) {
+  temp_dir dir;
+  const auto run = run_command(
+      run_import, {std::string(SCENARIO_GEO_DIR) + "/monaco.osm.pbf", "--from", "43.7215,7.4017", "--to",
+                   "43.7543,7.4480", "--via", "Monaco", "--route", "Reale", "--train", "1", "--dem",
+                   std::string(SCENARIO_TILE_DIR) + "/N43E007.hgt", "-o", dir.str()});
+  ASSERT_EQ(run.status, kExitClean) << run.err;
+  const auto report = nlohmann::json::parse(read_bytes(dir.file("Reale_import.json")));
+  const auto& gradients = report["gradients"];
+  EXPECT_FALSE(gradients["flat"].get<bool>());
+  EXPECT_EQ(gradients["source"], "modello N43E007.hgt");
+  EXPECT_GE(gradients["count"].get<int>(), 3);
+  EXPECT_LE(gradients["count"].get<int>(), 12);
+  EXPECT_LE(gradients["deviation"]["max_m"].get<double>(), 5);
+  EXPECT_LE(gradients["deviation"]["rms_m"].get<double>(), 1);
+  EXPECT_GT(gradients["start_altitude_m"].get<double>(), 0);
+  EXPECT_LT(gradients["start_altitude_m"].get<double>(), 100);
+  // The definitions written compile with no fault.
+  const definition_check check =
+      check_definitions({read_bytes(dir.file("Reale_linea.txt")), read_bytes(dir.file("Reale_1-.txt"))}, {"Reale", "1"});
+  EXPECT_TRUE(check.faults.empty());
+}
 #endif
 
 }  // namespace
