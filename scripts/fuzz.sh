@@ -58,21 +58,22 @@ report_failure() {
   grep -E -A30 'ERROR:|runtime error:|Test unit written' "$log" | head -60 || tail -40 "$log"
 }
 
-status=0
-for t in "${targets[@]}"; do
-  corpus=fuzz/corpus/$t
+# One target: its committed corpus replayed, then fuzzed for $seconds.
+# What it says goes to its own file, shown whole once it ends; exits 1 on a
+# fault.
+fuzz_target() {
+  local t=$1 corpus=fuzz/corpus/$1 log work rc=0
+  local -a committed
   mapfile -t committed < <(find "$corpus" -type f | LC_ALL=C sort)
   if ((${#committed[@]} == 0)); then
     echo "FAIL: $t has no committed corpus in $corpus"
-    status=1
-    continue
+    return 1
   fi
   log=$build/$t-replay.log
   echo "replaying $t: ${#committed[@]} inputs of $corpus"
   if ! "$build/bin/${t}_fuzz" "${limits[@]}" -artifact_prefix="$artifacts/$t-" "${committed[@]}" >"$log" 2>&1; then
     report_failure "$t replay" "$log"
-    status=1
-    continue
+    return 1
   fi
 
   # New inputs go to the first corpus folder, under the build root; the
@@ -81,7 +82,6 @@ for t in "${targets[@]}"; do
   log=$build/$t.log
   mkdir -p "$work"
   echo "fuzzing $t for ${seconds} s"
-  rc=0
   mkdir -p "$seeds/$t"  # a target may have no seeds of the built-in scenario
   "$build/bin/${t}_fuzz" "${limits[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix="$artifacts/$t-" "$work" "$corpus" "$seeds/$t" >"$log" 2>&1 || rc=$?
@@ -89,7 +89,25 @@ for t in "${targets[@]}"; do
   if ((rc != 0)) || grep -qE 'ERROR:|runtime error:' "$log"; then
     report_failure "$t (exit $rc)" "$log"
     echo "To keep it: copy the reproducer into $corpus/ under a name that says what it found, fix, commit both."
-    status=1
+    return 1
   fi
+}
+
+# The targets run side by side, one per core: each still fuzzes for
+# $seconds, and the step takes a fraction of their sum.
+status=0
+running=0
+for t in "${targets[@]}"; do
+  if ((running >= jobs)); then
+    wait -n || status=1
+    ((running--))
+  fi
+  fuzz_target "$t" >"$build/$t.said" 2>&1 &
+  ((++running))
 done
+while ((running > 0)); do
+  wait -n || status=1
+  ((running--))
+done
+for t in "${targets[@]}"; do cat "$build/$t.said"; done
 exit $status
