@@ -5,11 +5,10 @@
 #include <string>
 
 #include "tool/decimal.h"
+#include "tool/import/report.h"
 
 namespace scenario::tool::import {
 namespace {
-
-double tenth(double v) { return std::round(v * 10) / 10; }
 
 std::string why(const unfollowed_stretch& s) {
   if (s.too_sharp) return "piu' stretta della classe 6";

@@ -13,16 +13,6 @@
 namespace scenario::tool::import {
 namespace {
 
-// Rounded to the tenth the report writes. A value that rounds to zero is
-// written 0.0 whatever its sign: a coordinate a hair either side of zero
-// (the track's start, at the plan's origin) would otherwise read -0.0 or
-// 0.0 as the last bit of the projection and of the trigonometry falls,
-// which differs between the maths libraries of the Linux and the Windows
-// builds.
-double tenth(double v) {
-  const double r = std::round(v * 10) / 10;
-  return r == 0 ? 0.0 : r;
-}
 
 nlohmann::json deviation_json(const deviation& d) {
   return {{"max_m", tenth(d.max)}, {"rms_m", tenth(d.rms)}, {"max_at_km", std::round(d.max_at) / 1000}};
@@ -54,6 +44,11 @@ std::string km(double m) { return "km " + decimal_comma(m / 1000, 3); }
 std::string fixed(double v) { return decimal_comma(v, 1); }
 
 }  // namespace
+
+double tenth(double v) {
+  const double r = std::round(v * 10) / 10;
+  return r == 0 ? 0.0 : r;
+}
 
 std::string report_name(const std::string& route) { return route + "_import.json"; }
 

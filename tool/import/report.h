@@ -46,6 +46,14 @@ struct import_summary {
 inline constexpr double kTrackPointSpacing = 5;  // m
 
 // The report as JSON text (UTF-8).
+// Rounded to the tenth the report writes. A value that rounds to zero is
+// written 0.0 whatever its sign: a coordinate a hair either side of zero
+// (the track's start, at the plan's origin) would otherwise read -0.0 or
+// 0.0 as the last bit of the projection and of the trigonometry falls,
+// which differs between the maths libraries of the Linux and the Windows
+// builds.
+double tenth(double v);
+
 std::string report_json(const import_summary& s);
 
 // The summary, a few lines in Italian.

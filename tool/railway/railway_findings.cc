@@ -12,9 +12,6 @@ namespace {
 
 std::string whole(double v) { return std::isfinite(v) && std::fabs(v) < 1e15 ? std::to_string(std::llround(v)) : "?"; }
 
-// "2,9"; "3" for a whole number.
-std::string one_decimal(double v) { return short_decimal(v, 1); }
-
 // A warning at the first column of the record on `line` of `file`; every
 // member given, so that no compiler takes one for unset.
 load_warning at_line(warning_kind kind, definition_file file, int32_t line, std::string detail) {
@@ -92,7 +89,8 @@ void timetable_findings(const timetable_report& t, const std::vector<loaded_reco
       out.push_back(at_record(warning_kind::timetable_tight, *r,
                               "da " + a.name + " servono almeno " + duration_words(s.shown_minimum()) +
                                   ", ne sono previsti " + duration_words(s.scheduled) + ": margine " +
-                                  one_decimal(s.margin_percent()) + " %, meno del " + one_decimal(margin) + " %"));
+                                  short_decimal(s.margin_percent(), 1) + " %, meno del " +
+                                  short_decimal(margin, 1) + " %"));
     }
   }
   if (blocked && t.obstacle) {
