@@ -18,10 +18,6 @@ load_warning at_line(warning_kind kind, definition_file file, int32_t line, std:
   return load_warning{kind, source_site{file, line, 1, std::string()}, std::string(), std::move(detail)};
 }
 
-load_warning at_record(warning_kind kind, const loaded_record& r, std::string detail) {
-  return at_line(kind, r.file, r.line, std::move(detail));
-}
-
 const loaded_record* station_record(const std::vector<loaded_record>& records, int32_t line) {
   for (const loaded_record& r : records) {
     if (r.kind == record_object::station && r.line == line) return &r;
@@ -77,16 +73,16 @@ void timetable_findings(const timetable_report& t, const std::vector<loaded_reco
     if (r == nullptr || !s.has_schedule()) continue;
     if (s.gap == section_gap::blocked) {
       if (!t.obstacle && !blocked) {
-        out.push_back(at_record(warning_kind::timetable_impossible, *r,
+        out.push_back(warning_at_record(warning_kind::timetable_impossible, *r,
                                 "da " + a.name + " il treno non arriva: nessuna tratta oltre si puo' calcolare"));
       }
       blocked = true;
     } else if (s.margin() < 0) {
-      out.push_back(at_record(warning_kind::timetable_impossible, *r,
+      out.push_back(warning_at_record(warning_kind::timetable_impossible, *r,
                               "servono almeno " + duration_words(s.shown_minimum()) + " da " + a.name +
                                   ", ne sono previsti " + duration_words(s.scheduled)));
     } else if (s.margin_percent() < margin) {
-      out.push_back(at_record(warning_kind::timetable_tight, *r,
+      out.push_back(warning_at_record(warning_kind::timetable_tight, *r,
                               "da " + a.name + " servono almeno " + duration_words(s.shown_minimum()) +
                                   ", ne sono previsti " + duration_words(s.scheduled) + ": margine " +
                                   short_decimal(s.margin_percent(), 1) + " %, meno del " +
@@ -100,6 +96,10 @@ void timetable_findings(const timetable_report& t, const std::vector<loaded_reco
 }
 
 }  // namespace
+
+load_warning warning_at_record(warning_kind kind, const loaded_record& r, std::string detail) {
+  return at_line(kind, r.file, r.line, std::move(detail));
+}
 
 std::string section_gap_words(const timetable_report& t, const timetable_section& s) {
   const timetable_station &a = t.stations[s.from], &b = t.stations[s.to];
@@ -140,7 +140,7 @@ std::vector<load_warning> railway_findings(const std::vector<loaded_record>& rec
       const int64_t to = std::min<int64_t>(from + std::clamp<int64_t>(r.numbers[1], 0, t.line.length), t.line.length);
       for (int64_t m = from; m < to; m += 50) limit = std::max(limit, t.line.line_limit_at(static_cast<double>(m)));
       if (limit > allowed) {
-        out.push_back(at_record(warning_kind::curve_too_fast, r,
+        out.push_back(warning_at_record(warning_kind::curve_too_fast, r,
                                 "il raggio di " + whole(*radius) + " m ammette " + whole(allowed) + " km/h in rango " +
                                     rank_letter(options.rank) + " (" + rank_coefficient_words(options.rank) +
                                     " per la radice del raggio), il limite e' " + whole(limit) + " km/h"));
@@ -159,7 +159,7 @@ std::vector<load_warning> railway_findings(const std::vector<loaded_record>& rec
       const double stop = std::max(to, 0.0);
       const std::string what = "il cartello sta " + whole(kWarningBoardDistance) + " m prima del rallentamento";
       if (!(a > 0)) {
-        out.push_back(at_record(warning_kind::warning_board_too_near, r,
+        out.push_back(warning_at_record(warning_kind::warning_board_too_near, r,
                                 what + ", ma con " + braked_mass_words(t, options) +
                                     " il treno non frena in discesa del " + whole(-gradient) + " per mille"));
         continue;
@@ -167,7 +167,7 @@ std::vector<load_warning> railway_findings(const std::vector<loaded_record>& rec
       const double v1 = from / 3.6, v2 = stop / 3.6;
       const double needed = (v1 * v1 - v2 * v2) / (2 * a);
       if (needed > kWarningBoardDistance) {
-        out.push_back(at_record(warning_kind::warning_board_too_near, r,
+        out.push_back(warning_at_record(warning_kind::warning_board_too_near, r,
                                 what + ", per frenare da " + whole(from) + " a " + whole(stop) + " km/h con " +
                                     braked_mass_words(t, options) + " ne servono " + whole(std::ceil(needed))));
       }

@@ -48,6 +48,9 @@ std::string section_gap_words(const timetable_report& timetable, const timetable
 // record where the brakes are the cause. Empty without one.
 std::string obstacle_words(const timetable_report& timetable, const railway_options& options = {});
 
+// A railway finding at the first column of record `r`, with its words.
+load_warning warning_at_record(warning_kind kind, const loaded_record& r, std::string detail);
+
 // `records` and `model` from a check of the definitions without a fault,
 // `timetable` computed from them with options.timetable.
 std::vector<load_warning> railway_findings(const std::vector<loaded_record>& records, const timetable_report& timetable,

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 
 #include "model/ansi_text.h"
 #include "model/record_fields.h"
 #include "tool/decimal.h"
+#include "tool/railway/railway_findings.h"
 
 namespace scenario::tool {
 namespace {
@@ -115,8 +115,7 @@ std::vector<load_warning> board_speed_findings(const std::vector<loaded_record>&
       }
     }
     if (words.empty()) continue;
-    out.push_back(load_warning{warning_kind::board_too_fast_for_curve,
-                               source_site{board.file, board.line, 1, std::string()}, std::string(), words});
+    out.push_back(warning_at_record(warning_kind::board_too_fast_for_curve, board, words));
   }
   return out;
 }
